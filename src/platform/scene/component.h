@@ -1,0 +1,82 @@
+// Component: behaviour attached to a GameObject; the scene calls its hooks in the frame order.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/scene/object.h"
+#include "platform/scene/reflect.h"
+
+namespace ink {
+
+class GameObject;
+class Scene;
+class Transform;
+struct Contact;       // physics/contact.h
+class Routine;        // time/routine.h
+class RoutineHandle;  // time/routine.h
+
+// Declares the class name a component is registered and found under in templates.
+#define INK_COMPONENT(ClassName)                                   \
+ public:                                                           \
+  static constexpr const char* kTypeName = #ClassName;             \
+  const char* TypeName() const override { return kTypeName; }      \
+                                                                   \
+ private:
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  virtual const char* TypeName() const = 0;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  // A disabled component gets no update hooks; enabling or disabling calls OnEnable/OnDisable.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+
+  // Fields that templates set and clones copy. Call the base when a class extends another.
+  virtual void Reflect(FieldVisitor& v) {}
+
+  // Hooks, in the order the scene may call them over a component's life.
+  virtual void Awake() {}        // first time the object is active in the hierarchy
+  virtual void OnEnable() {}     // after Awake, and on every later activation
+  virtual void Start() {}        // before the first Update, in the frame after creation
+  virtual void FixedUpdate() {}  // every physics step, before the world steps
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}    // only for components whose Awake ran
+  virtual void OnContactBegin(const Contact& c) {}
+  virtual void OnContactEnd(const Contact& c) {}
+  virtual void OnTriggerEnter(const Contact& c) {}
+  virtual void OnTriggerStay(const Contact& c) {}
+  virtual void OnTriggerExit(const Contact& c) {}
+
+  // Timed routines (time/routine.h). They end when stopped or when this object is destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle& handle);
+  void StopAllRoutines();
+  // Runs `fn` once after `seconds` of game time, unless this component is destroyed first.
+  void Invoke(float seconds, std::function<void()> fn);
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyHooked_ = false;
+};
+
+}  // namespace ink
