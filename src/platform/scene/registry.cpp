@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/scene/game_object.h"
 
 namespace ink {
 
@@ -30,6 +31,40 @@ std::vector<std::string> ComponentRegistry::Names() const {
   for (auto& [k, v] : factories_) out.push_back(k);
   std::sort(out.begin(), out.end());
   return out;
+}
+
+OperationRegistry& OperationRegistry::Get() {
+  static OperationRegistry registry;
+  return registry;
+}
+
+bool OperationRegistry::Register(std::string_view className, std::string_view operation, Operation op) {
+  std::string key = std::string(className) + "." + std::string(operation);
+  auto [it, inserted] = ops_.emplace(key, op);
+  if (!inserted) Log::Error("scene", "operation ", key, " registered twice; the first stays");
+  return inserted;
+}
+
+OperationRegistry::Operation OperationRegistry::Find(std::string_view className, std::string_view operation) const {
+  auto it = ops_.find(std::string(className) + "." + std::string(operation));
+  return it == ops_.end() ? nullptr : it->second;
+}
+
+bool OperationRegistry::Call(GameObject& object, std::string_view className, std::string_view operation) const {
+  Operation op = Find(className, operation);
+  if (!op) {
+    Log::Error("scene", "no operation ", className, ".", operation);
+    return false;
+  }
+  for (size_t i = 0; i < object.componentCount(); ++i) {
+    Component* c = object.component(i);
+    if (!c->IsDestroying() && c->TypeName() == className) {
+      op(*c);
+      return true;
+    }
+  }
+  Log::Error("scene", "object ", object.name(), " has no ", className, " for ", operation);
+  return false;
 }
 
 }  // namespace ink

@@ -32,4 +32,25 @@ class ComponentRegistry {
         return std::make_unique<T>();                                                 \
       })
 
+// Public operations without arguments, by class and operation name, for the click bindings of
+// scene files: {"target": "home", "component": "HomePanel", "operation": "PlayBTN"}.
+class OperationRegistry {
+ public:
+  using Operation = void (*)(Component&);
+  static OperationRegistry& Get();
+  bool Register(std::string_view className, std::string_view operation, Operation op);
+  Operation Find(std::string_view className, std::string_view operation) const;
+  // Calls the operation on the first component of `object` whose class is `className`.
+  // Returns false (and logs) when there is no such component or operation.
+  bool Call(GameObject& object, std::string_view className, std::string_view operation) const;
+
+ private:
+  std::unordered_map<std::string, Operation> ops_;  // "Class.Operation"
+};
+
+// In the class's .cpp: INK_REGISTER_OPERATION(HomePanel, PlayBTN);
+#define INK_REGISTER_OPERATION(T, Op)                                                         \
+  static const bool ink_op_##T##_##Op [[maybe_unused]] = ::ink::OperationRegistry::Get().Register( \
+      T::kTypeName, #Op, [](::ink::Component& c) { static_cast<T&>(c).Op(); })
+
 }  // namespace ink
