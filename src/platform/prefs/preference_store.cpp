@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -105,9 +106,29 @@ struct PreferenceStore::Db {
   }
 
   bool OpenReadOnly(const std::string& path) {
-    if (int r = conn.Open(path, SQLITE_OPEN_READONLY); r != SQLITE_OK) return Fail(r);
-    sqlite3_busy_timeout(conn.get(), 2000);
+    if (conn.Open(path, SQLITE_OPEN_READONLY) == SQLITE_OK) {
+      sqlite3_busy_timeout(conn.get(), 2000);
+      if (Check()) return true;
+      if (sql::IsCorruption(rc)) return false;
+    }
+    // A WAL database in a folder we cannot write has no shared-memory file to read through;
+    // reading it as immutable needs none (a cleanly closed database holds all its data).
+    if (int r = conn.Open(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); r != SQLITE_OK) return Fail(r);
     return Check();
+  }
+
+  static std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+      if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", c);
+        uri += buf;
+      } else {
+        uri += char(c);
+      }
+    }
+    return uri + "?immutable=1";
   }
 
   bool Check() {

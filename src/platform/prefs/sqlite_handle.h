@@ -38,6 +38,10 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   int Prepare(sqlite3* db, std::string_view sql);
+  void Finalize() {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
   explicit operator bool() const { return stmt_ != nullptr; }
   void Reset() {
     sqlite3_reset(stmt_);

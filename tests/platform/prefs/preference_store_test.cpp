@@ -106,7 +106,7 @@ TEST(PreferenceStore, BrokenFileIsMovedAsideAndAFreshStoreIsUsed) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"garbage", std::string("\x01\x02not a database at all\xff\xfe", 27) + std::string(4000, 'x')},
+      {"garbage", std::string("\x01\x02not a database at all\xff\xfe") + std::string(4000, 'x')},
       {"sqlite header, garbage pages", std::string("SQLite format 3\0", 16) + std::string(8000, '\x7f')},
   };
   for (const auto& c : cases) {
