@@ -50,6 +50,13 @@ struct DrawVertex {
 
 enum class BlendMode { Alpha, Additive };
 
+// A point of a thick polyline: where, how wide (pixels) and which colour.
+struct StrokePoint {
+  Vec2 position;
+  float width = 1;
+  Color color;
+};
+
 // A run of indexed triangles sharing texture, clip and blend. Indices count from firstVertex.
 struct DrawCommand {
   TextureHandle texture;
@@ -90,6 +97,12 @@ class DrawList {
   // Open or closed polyline of constant width with round joins and caps.
   void AddPolyline(std::span<const Vec2> points, float width, Color color, bool closed = false,
                    float feather = 1.0f);
+  // Thick polyline with width and colour per point. `cornerVertices` extra vertices round each
+  // join (0: bevel), `capVertices` round each end (0: flat end). A `loop` joins the last point
+  // back to the first and has no caps. Overlaps at joins are drawn twice, which only shows on
+  // translucent colours.
+  void AddStroke(std::span<const StrokePoint> points, int cornerVertices, int capVertices,
+                 bool loop = false, float feather = 1.0f);
 
   // Clip rectangles nest: a pushed rectangle is intersected with the current one.
   void PushClipRect(const Rect& rect);

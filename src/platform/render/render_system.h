@@ -1,4 +1,5 @@
-// RenderSystem: once per frame (Render phase) collects every active renderer component, sorts
+// RenderSystem: in the Animate phase advances animation players and particle effects (also in
+// headless runs, where no target is set); once per frame (Render phase) collects every active renderer component, sorts
 // them by sorting layer, order in layer and creation order, draws them through the active camera
 // into one DrawList, lets the overlays (UI canvas, adverts) append to the same list in their
 // order, and submits the list to the current target.
@@ -64,15 +65,15 @@ class RenderSystem final : public System {
   // Builds and submits one frame to `target` now (e.g. a snapshot into an offscreen target).
   void RenderTo(Scene& scene, RenderTarget& target);
 
+  // Keeps every camera's screen size at the target's before the frame's code runs.
+  void ReadInput(Scene& scene) override;
+  // Advances animation players, then particle effects.
+  void Animate(Scene& scene, float dt) override;
   void Render(Scene& scene) override;
 
   // Counts of the last built frame, for benchmarks and debugging.
   size_t lastRendererCount() const { return lastRenderers_; }
   const DrawList& lastFrame() const { return frame_; }
-
-  // Registered by each renderer component while enabled; creation order decides ties.
-  void Register(Renderer* r);
-  void Unregister(Renderer* r);
 
  private:
   struct Overlay { int id; int order; OverlayFn fn; };
@@ -84,7 +85,6 @@ class RenderSystem final : public System {
   std::vector<Overlay> overlays_;
   int nextOverlayId_ = 1;
   Ref<Camera> camera_;
-  std::vector<Renderer*> renderers_;
   std::vector<Renderer*> sorted_;
   DrawList frame_;
   size_t lastRenderers_ = 0;
