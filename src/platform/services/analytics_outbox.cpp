@@ -154,8 +154,9 @@ void AnalyticsOutbox::Run() {
   bool failing = false;
   std::unique_lock lock(mutex_);
   for (;;) {
+    // While writes fail, a full queue does not wake the writer: retries wait for the interval.
     wake_.wait_for(lock, options_.flushInterval, [&] {
-      return stop_ || pending_.size() >= options_.batchSize || flushRequested_ > flushCompleted_;
+      return stop_ || (!failing && pending_.size() >= options_.batchSize) || flushRequested_ > flushCompleted_;
     });
     const uint64_t ticket = flushRequested_;
     const bool stopping = stop_;

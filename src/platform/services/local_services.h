@@ -7,6 +7,7 @@
 #include "platform/services/house_ad_service.h"
 #include "platform/services/local_crash_reporter.h"
 #include "platform/services/local_remote_config.h"
+#include "platform/services/sdl_url_opener.h"
 #include "platform/services/service_hub.h"
 
 namespace ink {

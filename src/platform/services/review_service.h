@@ -1,9 +1,8 @@
-// In-app review flow, and opening an address in the system's browser or store application.
+// In-app review flow: prepare a review, then launch it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace ink {
 
@@ -26,14 +25,6 @@ class ReviewService {
   virtual void RequestReview(std::function<void(const ReviewRequestResult&)> completion) = 0;
   // `ok` means only that the flow ran, not that the player rated.
   virtual void LaunchReview(ReviewHandle handle, std::function<void(bool ok)> completion) = 0;
-};
-
-class UrlOpener {
- public:
-  virtual ~UrlOpener() = default;
-  // Hands an http or https address to the system. False (and a logged error) when the address
-  // is refused or the system could not open it.
-  virtual bool Open(std::string_view url) = 0;
 };
 
 }  // namespace ink

@@ -1,8 +1,7 @@
-// Scripted in-app review and address opening for tests.
+// Scripted in-app review for tests.
 #pragma once
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/services/review_service.h"
@@ -32,16 +31,6 @@ class FakeReviewService final : public ReviewService {
  private:
   MainQueue& queue_;
   int64_t nextHandle_ = 1;
-};
-
-class FakeUrlOpener final : public UrlOpener {
- public:
-  bool result = true;              // what Open returns
-  std::vector<std::string> opened; // every address asked for, whatever the result
-  bool Open(std::string_view url) override {
-    opened.emplace_back(url);
-    return result;
-  }
 };
 
 }  // namespace ink

@@ -6,6 +6,7 @@
 #include "platform/services/fakes/fake_crash_reporter.h"
 #include "platform/services/fakes/fake_remote_config.h"
 #include "platform/services/fakes/fake_review_service.h"
+#include "platform/services/fakes/fake_url_opener.h"
 #include "platform/services/service_hub.h"
 
 namespace ink {
