@@ -1,0 +1,172 @@
+// Resource path checks, the template cache and the project's layer names.
+#include "platform/assets/assets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets/json_field_reader.h"
+#include "platform/assets/template_loader.h"
+#include "platform/core/log.h"
+
+namespace ink {
+
+Assets::Assets() : Assets(std::filesystem::path(INK_ASSETS_DIR)) {}
+
+Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
+
+Assets::~Assets() = default;
+
+Assets& Assets::Main() {
+  static Assets instance;
+  return instance;
+}
+
+void Assets::SetRoot(std::filesystem::path root) {
+  root_ = std::move(root);
+  ClearCache();
+  layersRead_ = false;
+  layers_.clear();
+}
+
+bool Assets::IsValidPath(std::string_view resourcePath) {
+  if (resourcePath.empty() || resourcePath.size() > 256) return false;
+  bool segmentStart = true;
+  for (char c : resourcePath) {
+    if (c == '/') {
+      if (segmentStart) return false;  // leading '/' or "//"
+      segmentStart = true;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+      segmentStart = false;
+    } else {
+      return false;  // dots among them: ".." can never appear
+    }
+  }
+  return !segmentStart;  // no trailing '/'
+}
+
+std::optional<std::filesystem::path> Assets::FileFor(std::string_view resourcePath) const {
+  if (!IsValidPath(resourcePath)) return std::nullopt;
+  return root_ / (std::string(resourcePath) + ".json");
+}
+
+bool Assets::Exists(std::string_view resourcePath) const {
+  auto file = FileFor(resourcePath);
+  std::error_code ec;
+  return file && std::filesystem::is_regular_file(*file, ec);
+}
+
+LoadResult Assets::LoadTemplate(std::string_view resourcePath) {
+  LoadResult result;
+  if (!IsValidPath(resourcePath)) {
+    std::string shown(resourcePath.substr(0, 80));
+    result.status = LoadStatus::Invalid;
+    result.errors.push_back("invalid resource path \"" + shown +
+                            "\" (segments of A-Z a-z 0-9 _ - joined by /, no extension)");
+    Log::Error("assets", result.errors.back());
+    return result;
+  }
+  detail::LoadSession session;
+  result.status = Load(std::string(resourcePath), session, result.value);
+  result.errors = std::move(session.errors);
+  if (result.status == LoadStatus::Invalid) {
+    for (const std::string& e : result.errors) Log::Error("assets", e);
+    Log::Error("assets", "template ", resourcePath, " not loaded: ", result.errors.size(), " problem(s)");
+  }
+  return result;
+}
+
+LoadStatus Assets::Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out) {
+  if (auto it = cache_.find(path); it != cache_.end()) {
+    out = it->second;
+    return LoadStatus::Ok;
+  }
+  if (session.failed.count(path)) return LoadStatus::Invalid;
+  std::filesystem::path file = *FileFor(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return LoadStatus::NotFound;
+  session.stack.push_back(path);
+  std::shared_ptr<const Template> t = detail::LoadTemplateFile(*this, session, path, file);
+  session.stack.pop_back();
+  if (!t) {
+    session.failed.insert(path);
+    return LoadStatus::Invalid;
+  }
+  cache_[path] = t;
+  out = std::move(t);
+  return LoadStatus::Ok;
+}
+
+bool Assets::IsCached(std::string_view resourcePath) const { return cache_.count(std::string(resourcePath)) != 0; }
+
+void Assets::ClearCache() { cache_.clear(); }
+
+std::optional<int> Assets::LayerByName(std::string_view name) {
+  ReadProjectLayers();
+  for (auto& [n, layer] : layers_)
+    if (n == name) return layer;
+  return std::nullopt;
+}
+
+std::vector<std::string> Assets::LayerNames() {
+  ReadProjectLayers();
+  std::vector<std::pair<int, std::string>> sorted;
+  for (auto& [n, layer] : layers_) sorted.emplace_back(layer, n);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> out;
+  for (auto& [layer, n] : sorted) out.push_back(n);
+  return out;
+}
+
+void Assets::ReadProjectLayers() {
+  if (layersRead_) return;
+  layersRead_ = true;
+  layers_.clear();
+  std::filesystem::path file = root_ / "project.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  detail::Json doc = detail::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Log::Error("assets", file.generic_string(), ": not a JSON object; layers are numbers only");
+    return;
+  }
+  auto it = doc.find("layers");
+  if (it == doc.end()) return;
+  auto add = [&](const std::string& name, int layer, const std::string& where) {
+    if (name.empty()) return;
+    if (layer < 0 || layer > 31) {
+      Log::Error("assets", file.generic_string(), ": ", where, ": layer ", layer, " out of range 0..31");
+      return;
+    }
+    for (auto& [n, l] : layers_)
+      if (n == name) {
+        Log::Error("assets", file.generic_string(), ": ", where, ": layer name \"", name, "\" given twice; the first stays");
+        return;
+      }
+    layers_.emplace_back(name, layer);
+  };
+  if (it->is_array()) {
+    for (size_t i = 0; i < it->size(); ++i) {
+      const detail::Json& n = (*it)[i];
+      if (n.is_string()) add(n.get<std::string>(), int(i), detail::PointerJoin("/layers", i));
+      else if (!n.is_null())
+        Log::Error("assets", file.generic_string(), ": /layers/", i, ": expected a layer name, got ", detail::Describe(n));
+    }
+  } else if (it->is_object()) {
+    for (auto l = it->begin(); l != it->end(); ++l) {
+      int layer;
+      if (detail::ReadInt(l.value(), layer)) add(l.key(), layer, detail::PointerJoin("/layers", l.key()));
+      else
+        Log::Error("assets", file.generic_string(), ": ", detail::PointerJoin("/layers", l.key()),
+                   ": expected a layer number, got ", detail::Describe(l.value()));
+    }
+  } else {
+    Log::Error("assets", file.generic_string(), ": /layers: expected an array of names or an object of numbers, got ",
+               detail::Describe(*it));
+  }
+}
+
+}  // namespace ink

@@ -1,0 +1,63 @@
+// Resource paths and the template cache. A resource path such as "Level/Level12" names the file
+// <root>/Level/Level12.json; paths are checked so that none can leave the root folder.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/template.h"
+
+namespace ink {
+
+namespace detail { struct LoadSession; }
+
+class Assets {
+ public:
+  Assets();  // root: the repo's assets folder (INK_ASSETS_DIR)
+  explicit Assets(std::filesystem::path root);
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+  ~Assets();
+
+  // The game's shared instance. Tests may point it elsewhere with SetRoot.
+  static Assets& Main();
+
+  const std::filesystem::path& root() const { return root_; }
+  // Changes the folder and forgets every cached template and the project's layer names.
+  void SetRoot(std::filesystem::path root);
+
+  // Non-empty, segments of [A-Za-z0-9_-] separated by single '/', no leading or trailing '/'.
+  static bool IsValidPath(std::string_view resourcePath);
+  // The file a resource path names; nullopt when the path is not valid.
+  std::optional<std::filesystem::path> FileFor(std::string_view resourcePath) const;
+  bool Exists(std::string_view resourcePath) const;
+
+  // Loads, validates and caches a template (with the prefabs it uses). A missing file is NotFound
+  // and logs nothing; a broken one is Invalid and logs each problem once per call.
+  LoadResult LoadTemplate(std::string_view resourcePath);
+  bool IsCached(std::string_view resourcePath) const;
+  void ClearCache();
+
+  // Layer numbers by name from <root>/project.json "layers" (read once): either an array of names
+  // (index = layer) or an object {"Name": number}. Without the file, or without names there,
+  // templates give layers as numbers only.
+  std::optional<int> LayerByName(std::string_view name);
+  std::vector<std::string> LayerNames();  // the names known, in layer order
+
+ private:
+  friend class TemplateLoader;
+  LoadStatus Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out);
+  void ReadProjectLayers();
+
+  std::filesystem::path root_;
+  std::unordered_map<std::string, std::shared_ptr<const Template>> cache_;
+  bool layersRead_ = false;
+  std::vector<std::pair<std::string, int>> layers_;
+};
+
+}  // namespace ink
