@@ -39,11 +39,18 @@ struct Options {
   double scale = 0;
 };
 
+// Where the visible pixels of a picture are: the empty margins, in pixels.
+struct InkBounds {
+  bool any = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Sprite {
   fs::path path;
   SDL_Surface* surface = nullptr;  // null when loading failed
   int view_w = 0, view_h = 0;      // the SVG's own size, in its units
   std::string problem;
+  InkBounds ink;
 };
 
 // 3 x 5 digits, enough to number the cells without a font.
@@ -85,25 +92,39 @@ SDL_Surface* Rasterise(const fs::path& path, int w, int h) {
   return s;
 }
 
-// True when at least one pixel is visible; the loader skips what it does not support without a
-// word, so a blank picture is how an unsupported file shows itself.
-bool HasInk(SDL_Surface* s) {
+// Finds the visible pixels. The loader skips what it does not support without a word, so
+// a blank picture is how an unsupported file shows itself; ink on the outermost pixels hints that
+// the art may be cut off by its viewBox.
+InkBounds FindInk(SDL_Surface* s) {
+  InkBounds b;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  if (rgba == nullptr) return false;
-  bool ink = false;
+  if (rgba == nullptr) return b;
+  int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
   SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h && !ink; ++y) {
+  for (int y = 0; y < rgba->h; ++y) {
     const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
     for (int x = 0; x < rgba->w; ++x) {
       if (row[x * 4 + 3] > 8) {
-        ink = true;
-        break;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
       }
     }
   }
   SDL_UnlockSurface(rgba);
+  if (x1 >= 0) b = {true, x0, y0, rgba->w - 1 - x1, rgba->h - 1 - y1};
   SDL_FreeSurface(rgba);
-  return ink;
+  return b;
+}
+
+std::string EdgeNote(const InkBounds& b) {
+  std::string sides;
+  if (b.left == 0) sides += " left";
+  if (b.top == 0) sides += " top";
+  if (b.right == 0) sides += " right";
+  if (b.bottom == 0) sides += " bottom";
+  return sides.empty() ? "" : "  ink at edge:" + sides;
 }
 
 bool ParseInt(const char* text, int lo, int hi, int& out) {
@@ -194,8 +215,9 @@ int main(int argc, char** argv) {
     s.surface = Rasterise(s.path, w, h);
     if (s.surface == nullptr) {
       s.problem = std::string("does not rasterise: ") + IMG_GetError();
-    } else if (!HasInk(s.surface)) {
-      s.problem = "draws nothing (unsupported SVG features?)";
+    } else {
+      s.ink = FindInk(s.surface);
+      if (!s.ink.any) s.problem = "draws nothing (unsupported SVG features?)";
     }
     if (s.surface != nullptr) cell = std::max(cell, std::max(s.surface->w, s.surface->h) + 12);
   }
@@ -225,7 +247,8 @@ int main(int argc, char** argv) {
       FillRect(sheet, x0 + cell / 2 - 20, y0 + kLabelBand + cell / 2 - 20, 40, 40, kFailure);
       std::printf("%3zu  r%d c%d  %-40s  FAILED: %s\n", i, row, col, rel.string().c_str(), s.problem.c_str());
     } else {
-      std::printf("%3zu  r%d c%d  %-40s  %dx%d\n", i, row, col, rel.string().c_str(), s.view_w, s.view_h);
+      std::printf("%3zu  r%d c%d  %-40s  %dx%d%s\n", i, row, col, rel.string().c_str(), s.view_w, s.view_h,
+                  EdgeNote(s.ink).c_str());
     }
     if (s.surface != nullptr) {
       SDL_Rect dst{x0 + (cell - s.surface->w) / 2, y0 + kLabelBand + (cell - s.surface->h) / 2, s.surface->w, s.surface->h};
