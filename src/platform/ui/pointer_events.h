@@ -1,0 +1,38 @@
+// Pointer events on widgets. Any component on a widget object may implement these; the UI system
+// sends a press to the first object, from the widget hit upwards, that has a handler or a Button,
+// and the release to that same object wherever the finger is by then.
+#pragma once
+#include "platform/core/math.h"
+
+namespace ink {
+
+class GameObject;
+
+struct PointerEvent {
+  Vec2 position;     // screen pixels, y down
+  int fingerId = 0;  // the touch's finger id; 0 for the mouse
+  GameObject* target = nullptr;  // the object receiving the event
+};
+
+class PointerDownHandler {
+ public:
+  virtual ~PointerDownHandler() = default;
+  virtual void OnPointerDown(const PointerEvent& e) = 0;
+};
+
+class PointerUpHandler {
+ public:
+  virtual ~PointerUpHandler() = default;
+  virtual void OnPointerUp(const PointerEvent& e) = 0;
+};
+
+// The primary pointer for one frame, as the input layer reports it.
+struct PointerState {
+  bool pressed = false;   // went down this frame
+  bool held = false;      // is down now
+  bool released = false;  // went up this frame (pressed and released may both be set)
+  Vec2 position;          // screen pixels, y down
+  int fingerId = 0;
+};
+
+}  // namespace ink
