@@ -111,6 +111,9 @@ void Scene::FlushDestroyed() {
     for (auto& ref : objects)
       if (GameObject* o = ref.get())
         for (auto& sys : systems_) sys->ObjectDestroyed(*this, *o);
+    for (auto& ref : comps)
+      if (Component* c = ref.get())
+        for (auto& sys : systems_) sys->ComponentDestroyed(*this, *c);
 
     // Drop every dying component from the update list before its memory goes.
     std::erase_if(components_, [](Component* c) { return c->IsDestroying() && c->destroyHooked_; });

@@ -29,6 +29,7 @@ class System {
   virtual void Render(Scene&) {}
   virtual void EndOfFrame(Scene&) {}            // routines waiting for the end of the frame
   virtual void ObjectDestroyed(Scene&, GameObject&) {}  // just before the object is deleted
+  virtual void ComponentDestroyed(Scene&, Component&) {}  // one destroyed without its object, likewise
 };
 
 class Scene {

@@ -282,16 +282,10 @@ void Scheduler::AfterUpdate(Scene& scene) {
 void Scheduler::EndOfFrame(Scene& scene) {
   scene_ = &scene;
   RunPass(endOfFrame_, [](const Wait&) { return true; });
-  // Components destroyed on their own (not with their object) get no ObjectDestroyed call: end
-  // their routines here, while the component still exists for the frame's destructors.
-  std::vector<TaskPtr> doomed;
-  for (auto& [key, list] : byOwner_) {
-    Component* c = list.front()->owner.get();
-    if (!c || c->IsDestroying()) doomed.insert(doomed.end(), list.begin(), list.end());
-  }
-  for (TaskPtr& t : doomed) End(t);
 }
 
+// Both run after OnDestroy and before the memory goes, so the frames' destructors still find
+// their component.
 void Scheduler::ObjectDestroyed(Scene&, GameObject& object) {
   if (byOwner_.empty()) return;
   std::vector<TaskPtr> tasks;
@@ -301,6 +295,13 @@ void Scheduler::ObjectDestroyed(Scene&, GameObject& object) {
       if (it != byOwner_.end()) tasks.insert(tasks.end(), it->second.begin(), it->second.end());
     }
   });
+  for (TaskPtr& t : tasks) End(t);
+}
+
+void Scheduler::ComponentDestroyed(Scene&, Component& component) {
+  auto it = byOwner_.find(&component);
+  if (it == byOwner_.end()) return;
+  std::vector<TaskPtr> tasks = it->second;
   for (TaskPtr& t : tasks) End(t);
 }
 

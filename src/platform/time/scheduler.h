@@ -39,6 +39,7 @@ class Scheduler final : public System {
   void AfterUpdate(Scene& scene) override;
   void EndOfFrame(Scene& scene) override;
   void ObjectDestroyed(Scene& scene, GameObject& object) override;
+  void ComponentDestroyed(Scene& scene, Component& component) override;
 
  private:
   friend void detail::Suspend(detail::RoutineTask*, detail::WaitKind, float);

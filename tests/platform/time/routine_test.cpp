@@ -290,15 +290,31 @@ TEST_F(RoutineTest, RoutinesEndWithTheirOwnersObjectAndNeverResumeAfter) {
   EXPECT_EQ(g_log, std::vector<std::string>{});
 }
 
-TEST_F(RoutineTest, RoutinesEndWithAComponentDestroyedOnItsOwn) {
-  Host* h = MakeHost();
-  RoutineHandle co = h->StartRoutine(h->Forever(0.02f, "tick"));
+// Records whether its component still existed when the routine's frame was freed.
+struct OwnerCheck {
+  Ref<Host> owner;
+  std::vector<bool>* alive;
+  ~OwnerCheck() { alive->push_back(bool(owner)); }
+};
+
+TEST_F(RoutineTest, FramesAreFreedWhileTheirComponentStillExists) {
+  struct Waits {
+    static Routine Checked(Host* self, std::vector<bool>* alive) {
+      OwnerCheck check{self, alive};
+      for (;;) co_await NextFrame();
+    }
+  };
+  std::vector<bool> alive;
+  Host* alone = MakeHost("alone");
+  Host* withObject = MakeHost("with object");
+  RoutineHandle co = alone->StartRoutine(Waits::Checked(alone, &alive));
+  withObject->StartRoutine(Waits::Checked(withObject, &alive));
   Frames(1, 0.02f);
-  scene.Destroy(h);
+  scene.Destroy(alone);  // the component on its own: its object stays
+  scene.Destroy(withObject->gameObject());
   EXPECT_FALSE(co.running());
-  Frames(3, 0.02f);
-  EXPECT_EQ(g_log, std::vector<std::string>{"tick@1"});
-  EXPECT_EQ(g_freed, 1);
+  Frames(1, 0.02f);
+  EXPECT_EQ(alive, (std::vector<bool>{true, true}));
   EXPECT_EQ(scene.GetSystem<Scheduler>()->routineCount(), 0u);
 }
 
