@@ -24,7 +24,8 @@
 //
 // A routine ends when its body returns, when it is stopped through its handle or StopAllRoutines,
 // or when its component (or that component's object) is destroyed; its frame is freed then and it
-// never resumes. A routine stopped while it runs (by itself, or by a routine it started) goes on to
+// never resumes. Destroy counts at once: nothing resumes in the rest of that frame, and the frame is
+// freed before the component is deleted. Deactivating or disabling the owner does not pause it. A routine stopped while it runs (by itself, or by a routine it started) goes on to
 // its next co_await and no further. An exception that leaves a routine is logged and ends it; an
 // exception in an awaited routine reaches the routine that awaits it first.
 //
