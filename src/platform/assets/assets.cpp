@@ -118,55 +118,36 @@ std::vector<std::string> Assets::LayerNames() {
   return out;
 }
 
+// Read as the physics settings read them, so that a name a template accepts is the layer physics
+// uses: an array of up to 32 names (index = layer), "" or a non-string leaves a layer unnamed, a
+// repeated name counts once, and layer 0 is "Default" unless named. The settings reader reports
+// problems in the file; this one stays quiet to not report them twice.
 void Assets::ReadProjectLayers() {
   if (layersRead_) return;
   layersRead_ = true;
   layers_.clear();
   std::filesystem::path file = root_ / "project.json";
+  detail::Json doc;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  detail::Json doc = detail::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Error("assets", file.generic_string(), ": not a JSON object; layers are numbers only");
-    return;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    doc = detail::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   }
-  auto it = doc.find("layers");
-  if (it == doc.end()) return;
-  auto add = [&](const std::string& name, int layer, const std::string& where) {
-    if (name.empty()) return;
-    if (layer < 0 || layer > 31) {
-      Log::Error("assets", file.generic_string(), ": ", where, ": layer ", layer, " out of range 0..31");
-      return;
-    }
-    for (auto& [n, l] : layers_)
-      if (n == name) {
-        Log::Error("assets", file.generic_string(), ": ", where, ": layer name \"", name, "\" given twice; the first stays");
-        return;
+  if (doc.is_object())
+    if (auto it = doc.find("layers"); it != doc.end() && it->is_array())
+      for (size_t i = 0; i < it->size() && i < 32; ++i) {
+        const detail::Json& n = (*it)[i];
+        if (!n.is_string() || n.get_ref<const std::string&>().empty()) continue;
+        const std::string& name = n.get_ref<const std::string&>();
+        bool taken = false;
+        for (auto& [known, layer] : layers_) taken |= known == name;
+        if (!taken) layers_.emplace_back(name, int(i));
       }
-    layers_.emplace_back(name, layer);
-  };
-  if (it->is_array()) {
-    for (size_t i = 0; i < it->size(); ++i) {
-      const detail::Json& n = (*it)[i];
-      if (n.is_string()) add(n.get<std::string>(), int(i), detail::PointerJoin("/layers", i));
-      else if (!n.is_null())
-        Log::Error("assets", file.generic_string(), ": /layers/", i, ": expected a layer name, got ", detail::Describe(n));
-    }
-  } else if (it->is_object()) {
-    for (auto l = it->begin(); l != it->end(); ++l) {
-      int layer;
-      if (detail::ReadInt(l.value(), layer)) add(l.key(), layer, detail::PointerJoin("/layers", l.key()));
-      else
-        Log::Error("assets", file.generic_string(), ": ", detail::PointerJoin("/layers", l.key()),
-                   ": expected a layer number, got ", detail::Describe(l.value()));
-    }
-  } else {
-    Log::Error("assets", file.generic_string(), ": /layers: expected an array of names or an object of numbers, got ",
-               detail::Describe(*it));
-  }
+  bool zeroNamed = false;
+  for (auto& [name, layer] : layers_) zeroNamed |= layer == 0;
+  if (!zeroNamed) layers_.insert(layers_.begin(), {"Default", 0});
 }
 
 }  // namespace ink

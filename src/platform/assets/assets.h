@@ -43,9 +43,9 @@ class Assets {
   bool IsCached(std::string_view resourcePath) const;
   void ClearCache();
 
-  // Layer numbers by name from <root>/project.json "layers" (read once): either an array of names
-  // (index = layer) or an object {"Name": number}. Without the file, or without names there,
-  // templates give layers as numbers only.
+  // Layer numbers by name from <root>/project.json "layers" (read once), an array of names with
+  // index = layer number, read the way the physics settings read it; layer 0 is "Default" unless
+  // the file names it.
   std::optional<int> LayerByName(std::string_view name);
   std::vector<std::string> LayerNames();  // the names known, in layer order
 

@@ -318,9 +318,7 @@ class TemplateLoader {
       std::vector<std::string> names = assets_.LayerNames();
       std::string known;
       for (size_t i = 0; i < names.size(); ++i) known += (i ? ", " : "") + names[i];
-      errors_.Add(ptr, "unknown layer \"" + name + "\"" +
-                           (names.empty() ? " (the project names no layers; give a number 0..31)"
-                                          : " (layers: " + known + ")"));
+      errors_.Add(ptr, "unknown layer \"" + name + "\" (layers: " + known + ")");
       return false;
     }
     if (detail::ReadInt(v, layer)) {

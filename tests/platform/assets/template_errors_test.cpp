@@ -93,8 +93,7 @@ const Case kCases[] = {
      7},
     {"LayerOutOfRangeAndUnnamed", {{"Level/Bad", Doc(R"({"layer": 40, "children": [{"layer": "Water"}]})")}},
      {"{root}/Level/Bad.json: /root/layer: layer 40 out of range 0..31",
-      "{root}/Level/Bad.json: /root/children/0/layer: unknown layer \"Water\" (the project names no layers; give a "
-      "number 0..31)"},
+      "{root}/Level/Bad.json: /root/children/0/layer: unknown layer \"Water\" (layers: Default)"},
      2},
     {"UnknownLayerName",
      {{"project", R"({"layers": ["Default", "", "Line"]})"}, {"Level/Bad", Doc(R"({"layer": "Lava"})")}},

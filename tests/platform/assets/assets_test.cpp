@@ -1,0 +1,72 @@
+// Resource paths: which are accepted, where they lead, and the project's layer names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/assets.h"
+
+using namespace ink;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AssetsTest, ResourcePathsStayInsideTheRoot) {
+  struct Row {
+    const char* path;
+    bool valid;
+  };
+  const Row rows[] = {
+      {"Level/Level12", true},     {"Hint/HintLevel4", true}, {"prefabs/Stick-Man_2", true}, {"a", true},
+      {"", false},                 {"/Level/Level1", false},  {"Level/", false},             {"Level//Level1", false},
+      {"../Level1", false},        {"Level/../../x", false},  {"Level/Level1.json", false},  {"Level\\Level1", false},
+      {"Level/Level 1", false},    {"C:/Level1", false},      {"Level/Lévél", false},        {"~/x", false},
+      {"Level/Level1\n", false},   {"%2e%2e/x", false},
+  };
+  Assets assets("/srv/game/assets");
+  for (const Row& r : rows) {
+    EXPECT_EQ(Assets::IsValidPath(r.path), r.valid) << r.path;
+    EXPECT_EQ(assets.FileFor(r.path).has_value(), r.valid) << r.path;
+  }
+  EXPECT_EQ(Assets::IsValidPath(std::string(256, 'a')), true);
+  EXPECT_EQ(Assets::IsValidPath(std::string(257, 'a')), false);
+  EXPECT_EQ(assets.FileFor("Level/Level12")->generic_string(), "/srv/game/assets/Level/Level12.json");
+}
+
+TEST(AssetsTest, DefaultRootIsTheReposAssetsFolder) {
+  EXPECT_EQ(Assets().root(), fs::path(INK_ASSETS_DIR));
+  EXPECT_EQ(Assets::Main().root(), fs::path(INK_ASSETS_DIR));
+}
+
+TEST(AssetsTest, LayerNamesComeFromTheProjectFile) {
+  Assets assets(INK_TEST_FIXTURES "/templates");
+  EXPECT_EQ(assets.LayerByName("Default"), 0);
+  EXPECT_EQ(assets.LayerByName("Ignore Raycast"), 2);
+  EXPECT_EQ(assets.LayerByName("Player"), 9);
+  EXPECT_EQ(assets.LayerByName("Nothing"), std::nullopt);
+  EXPECT_EQ(assets.LayerNames(),
+            (std::vector<std::string>{"Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Line", "Player"}));
+
+  // Moving the root forgets them; a folder without the file knows only layer 0.
+  assets.SetRoot(fs::temp_directory_path() / "ink_no_such_assets");
+  EXPECT_EQ(assets.LayerByName("Player"), std::nullopt);
+  EXPECT_EQ(assets.LayerNames(), (std::vector<std::string>{"Default"}));
+}
+
+TEST(AssetsTest, LayerEntriesThatNameNothingAreSkipped) {
+  std::string dir = (fs::temp_directory_path() / "ink_layers_XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string layers = R"(["", 5, "Line", "Line", null)";
+  for (int i = 5; i < 40; ++i) layers += i == 31 ? R"(, "Top")" : i == 35 ? R"(, "Beyond")" : R"(, "")";
+  std::ofstream(fs::path(dir) / "project.json") << R"({"gravity": [0, -9.81], "layers": )" << layers << "]}";
+  Assets assets{fs::path(dir)};
+  EXPECT_EQ(assets.LayerNames(), (std::vector<std::string>{"Default", "Line", "Top"}));
+  EXPECT_EQ(assets.LayerByName("Line"), 2);  // the first of a repeated name
+  EXPECT_EQ(assets.LayerByName("Top"), 31);
+  EXPECT_EQ(assets.LayerByName("Beyond"), std::nullopt);  // past the 32 layers
+  fs::remove_all(dir);
+}
+
+}  // namespace
