@@ -12,12 +12,15 @@ class Random {
   // Integer in [min, max) — max is exclusive; returns min when max <= min.
   int Range(int min, int max) {
     if (max <= min) return min;
-    return std::uniform_int_distribution<int>(min, max - 1)(engine_);
+    // Own mapping rather than std distributions, whose output differs between standard libraries.
+    uint64_t span = uint64_t(int64_t(max) - int64_t(min));
+    return int(int64_t(min) + int64_t(engine_() % span));
   }
-  // Float in [min, max].
+  // Float in [min, max).
   float Range(float min, float max) {
     if (max <= min) return min;
-    return std::uniform_real_distribution<float>(min, max)(engine_);
+    float unit = float(engine_() >> 40) * (1.0f / 16777216.0f);  // 24 bits in [0, 1)
+    return min + (max - min) * unit;
   }
   float Value() { return Range(0.0f, 1.0f); }
  private:

@@ -12,7 +12,11 @@ Scene::Scene() = default;
 Scene::~Scene() {
   Clear();
   // Systems go last and newest first: components' OnDestroy may still have used them.
-  while (!systems_.empty()) systems_.pop_back();
+  while (!systems_.empty()) {
+    System* last = systems_.back().get();
+    std::erase_if(systemIndex_, [last](auto& entry) { return entry.second == last; });
+    systems_.pop_back();
+  }
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
