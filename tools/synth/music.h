@@ -205,9 +205,10 @@ inline void DriveBass(Mixer& m, const Play& p) {
   });
 }
 
-// Karplus-Strong string: a noise burst circulating in a damped delay line.
-inline Instrument Pluck(double damping, double brightness) {
-  return [damping, brightness](Mixer& m, const Play& p) {
+// Karplus-Strong string: a noise burst circulating in a damped delay line. `tone` low-passes the
+// result (0 leaves it open); low strings need it, or the bass buzzes.
+inline Instrument Pluck(double damping, double brightness, double tone = 0.0) {
+  return [damping, brightness, tone](Mixer& m, const Play& p) {
     const double hz = MidiToHz(p.midi);
     const auto period = static_cast<std::size_t>(std::max(2.0, std::round(kSampleRate / hz)));
     std::vector<double> line(period);
@@ -217,9 +218,10 @@ inline Instrument Pluck(double damping, double brightness) {
     std::size_t pos = 0;
     const double hold = p.length;
     const double tail = 0.08;
+    OnePoleLow tone_filter;
     Render(m, p, hold + tail, [&](double t) {
       const std::size_t next = (pos + 1) % period;
-      const double out = line[pos];
+      const double out = tone > 0 ? tone_filter.Process(line[pos], tone) : line[pos];
       line[pos] = damping * 0.5 * (line[pos] + line[next]);
       pos = next;
       const double release = t < hold ? 1.0 : 1.0 - (t - hold) / tail;
@@ -682,7 +684,7 @@ inline AudioBuffer MakeBg4() {
       }
     }
   }
-  PlayPart(m, clock, bass, Pluck(0.993, 1800.0), 0.6, 0.0, 0.0, 0.7);
+  PlayPart(m, clock, bass, Pluck(0.993, 1800.0, 700.0), 0.75, 0.0, 0.0, 0.7);
   PlayPart(m, clock, stabs, Organ, 0.07, 0.3, 0.2, 0.8);
 
   const auto at = [&](int s) { return clock.Seconds(s); };
