@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/field_snapshot.h"
@@ -35,6 +36,9 @@ struct ClonePlan {
   };
   std::vector<Node> nodes;  // depth first, parents before children; nodes[0] is the root
   size_t componentCount = 0;
+  // Every source object and component with its slot (nodes first, then components in order),
+  // sorted by address: finding a reference's copy needs no hash table per copy made.
+  std::vector<std::pair<const Object*, uint32_t>> slots;
 };
 
 // Source objects and components to their copies.

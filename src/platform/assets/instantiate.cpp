@@ -1,6 +1,9 @@
 // Copying object trees: the clone plan, and Instantiate for templates and live objects.
 #include "platform/assets/instantiate.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/assets/clone_plan.h"
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
@@ -52,25 +55,30 @@ void RecordNode(GameObject& o, int parent, ClonePlan& plan) {
 ClonePlan BuildClonePlan(GameObject& root) {
   ClonePlan plan;
   RecordNode(root, -1, plan);
+  plan.slots.reserve(plan.nodes.size() + plan.componentCount);
+  uint32_t compSlot = uint32_t(plan.nodes.size());
+  for (uint32_t i = 0; i < plan.nodes.size(); ++i) {
+    plan.slots.emplace_back(plan.nodes[i].source, i);
+    for (const ClonePlan::Comp& c : plan.nodes[i].comps) plan.slots.emplace_back(c.source, compSlot++);
+  }
+  std::sort(plan.slots.begin(), plan.slots.end(),
+            [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
   return plan;
 }
 
 GameObject* ExecuteClonePlan(const ClonePlan& plan, Scene& scene, GameObject* parent, bool keepOutsideRefs,
-                             RemapTable* remapOut) {
-  RemapTable local;
-  RemapTable& remap = remapOut ? *remapOut : local;
-  remap.reserve(remap.size() + plan.nodes.size() + plan.componentCount);
-  std::vector<GameObject*> made(plan.nodes.size(), nullptr);
-  std::vector<Component*> comps;
-  comps.reserve(plan.componentCount);
+                             RemapTable* remap) {
+  const size_t nodeCount = plan.nodes.size();
+  std::vector<Object*> made(nodeCount + plan.componentCount, nullptr);  // copies by slot
   const ComponentRegistry& registry = ComponentRegistry::Get();
 
   // First every object and component, so that references can be resolved to copies afterwards.
-  for (size_t i = 0; i < plan.nodes.size(); ++i) {
+  size_t compSlot = nodeCount;
+  for (size_t i = 0; i < nodeCount; ++i) {
     const ClonePlan::Node& n = plan.nodes[i];
-    GameObject* o = scene.CreateObject(n.name, n.parent < 0 ? parent : made[size_t(n.parent)]);
+    GameObject* o =
+        scene.CreateObject(n.name, n.parent < 0 ? parent : static_cast<GameObject*>(made[size_t(n.parent)]));
     made[i] = o;
-    remap[n.source] = o;
     o->SetTag(n.tag);
     o->SetLayer(n.layer);
     if (!n.active) o->SetActive(false);  // before components, so that none is queued for Awake
@@ -78,30 +86,29 @@ GameObject* ExecuteClonePlan(const ClonePlan& plan, Scene& scene, GameObject* pa
     o->transform().SetLocalRotation(n.rotation);
     o->transform().SetLocalScale(n.scale);
     for (const ClonePlan::Comp& pc : n.comps) {
-      std::unique_ptr<Component> c = registry.Create(pc.type);
-      if (!c) {  // the plan only holds registered classes; kept for safety
-        comps.push_back(nullptr);
-        continue;
+      // The plan holds registered classes only; a null here would leave the slot empty.
+      if (std::unique_ptr<Component> c = registry.Create(pc.type)) {
+        c->SetEnabled(pc.enabled);
+        made[compSlot] = o->AddComponent(std::move(c));
       }
-      c->SetEnabled(pc.enabled);
-      Component* raw = o->AddComponent(std::move(c));
-      remap[pc.source] = raw;
-      comps.push_back(raw);
+      ++compSlot;
     }
   }
 
-  FieldSnapshot::RefMap map = [&remap, keepOutsideRefs](Object* original) -> Object* {
-    auto it = remap.find(original);
-    if (it != remap.end()) return it->second;
+  FieldSnapshot::RefMap map = [&plan, &made, keepOutsideRefs](Object* original) -> Object* {
+    auto it = std::lower_bound(plan.slots.begin(), plan.slots.end(), original,
+                               [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+    if (it != plan.slots.end() && it->first == original) return made[it->second];
     return keepOutsideRefs ? original : nullptr;
   };
-  size_t k = 0;
+  compSlot = nodeCount;
   for (const ClonePlan::Node& n : plan.nodes)
-    for (const ClonePlan::Comp& pc : n.comps) {
-      Component* c = comps[k++];
-      if (c) pc.fields.Apply(*c, map);
-    }
-  return made.empty() ? nullptr : made[0];
+    for (const ClonePlan::Comp& pc : n.comps)
+      if (Object* c = made[compSlot++]) pc.fields.Apply(*static_cast<Component*>(c), map);
+
+  if (remap)
+    for (auto& [source, slot] : plan.slots) (*remap)[source] = made[slot];
+  return made.empty() ? nullptr : static_cast<GameObject*>(made[0]);
 }
 
 }  // namespace detail
