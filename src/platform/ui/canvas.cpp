@@ -59,11 +59,13 @@ Rect Canvas::CanvasToScreen(const Rect& r) const {
   return Rect(r.x * f, screen.y - r.yMax() * f, r.width * f, r.height * f);
 }
 
-WidgetFrame Canvas::RootFrame() const {
-  WidgetFrame f;
-  Vec2 s = size();
-  f.rect = Rect(0, 0, s.x, s.y);
-  return f;
+WidgetFrame Canvas::RootFrame() const { return RootFrameFor(screenSize()); }
+
+WidgetFrame Canvas::RootFrameFor(Vec2 screen) const {
+  float f = ScaleFactorFor(screen);
+  WidgetFrame frame;
+  frame.rect = Rect(0, 0, screen.x / f, screen.y / f);
+  return frame;
 }
 
 }  // namespace ink

@@ -40,8 +40,9 @@ class Canvas final : public Component {
   Vec2 ScreenToCanvas(Vec2 screenPoint) const;
   Rect CanvasToScreen(const Rect& canvasRect) const;
 
-  // The frame of the canvas' own rectangle: the whole screen.
+  // The frame of the canvas' own rectangle: the whole screen (the current one, or `screen` pixels).
   WidgetFrame RootFrame() const;
+  WidgetFrame RootFrameFor(Vec2 screen) const;
 };
 
 }  // namespace ink

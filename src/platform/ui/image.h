@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/grid_layout.h"
 
 namespace ink {
 
@@ -11,9 +12,12 @@ class Image final : public Graphic {
  public:
   // Template fields: "sprite" (path under assets/sprites, e.g. "ui/star.svg"; empty: plain colour),
   // "preserveAspect" (fit the sprite inside the rect keeping its proportions, centred),
-  // "cornerRadius" (canvas units; rounds a plain-colour rect), plus Graphic's.
+  // "cornerRadius" (canvas units; rounds a plain-colour rect), "slice" (nine-slice borders in the
+  // sprite's own pixels: the corners keep their size, one sprite pixel per canvas unit, the edges
+  // and the middle stretch; all 0 stretches the whole picture), plus Graphic's.
   bool preserveAspect = false;
   float cornerRadius = 0;
+  RectOffset slice;
 
   void Reflect(FieldVisitor& v) override;
 
@@ -23,6 +27,7 @@ class Image final : public Graphic {
   void Draw(UiDrawContext& ctx, const WidgetFrame& frame, Color tint) override;
 
  private:
+  void DrawSliced(UiDrawContext& ctx, const WidgetFrame& frame, Color c);
   std::string sprite_;
 };
 

@@ -8,25 +8,26 @@ namespace ink {
 
 class GameObject;
 
-struct PointerEvent {
+// What a handler is told (the raw input events are ink::PointerEvent in input/input.h).
+struct PointerEventData {
   Vec2 position;     // screen pixels, y down
-  int fingerId = 0;  // the touch's finger id; 0 for the mouse
+  int fingerId = 0;  // as Input reports it: 0 for the first finger, -1 for the mouse
   GameObject* target = nullptr;  // the object receiving the event
 };
 
 class PointerDownHandler {
  public:
   virtual ~PointerDownHandler() = default;
-  virtual void OnPointerDown(const PointerEvent& e) = 0;
+  virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 
 class PointerUpHandler {
  public:
   virtual ~PointerUpHandler() = default;
-  virtual void OnPointerUp(const PointerEvent& e) = 0;
+  virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 
-// The primary pointer for one frame, as the input layer reports it.
+// The primary pointer for one frame, as Input reports it.
 struct PointerState {
   bool pressed = false;   // went down this frame
   bool held = false;      // is down now

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/input/input.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -64,7 +65,7 @@ Vec2 UI::screenSize() const {
   return fallbackScreen_;
 }
 
-std::vector<UI::Entry> UI::Collect() const {
+std::vector<UI::Entry> UI::Collect(Vec2 screen) const {
   std::vector<Canvas*> canvases;
   for (Canvas* c : scene_.FindObjectsOfType<Canvas>())
     if (c->IsActiveAndEnabled()) canvases.push_back(c);
@@ -73,7 +74,6 @@ std::vector<UI::Entry> UI::Collect() const {
 
   std::vector<Entry> out;
   for (Canvas* canvas : canvases) {
-    Vec2 screen = screenSize();
     float f = canvas->ScaleFactorFor(screen);
     auto toScreen = [&](const Rect& r) { return Rect(r.x * f, screen.y - r.yMax() * f, r.width * f, r.height * f); };
 
@@ -101,13 +101,13 @@ std::vector<UI::Entry> UI::Collect() const {
       }
     };
     Walker w{out, canvas, toScreen};
-    w.Visit(*canvas->gameObject(), canvas->RootFrame(), false, Rect());
+    w.Visit(*canvas->gameObject(), canvas->RootFrameFor(screen), false, Rect());
   }
   return out;
 }
 
 Graphic* UI::Raycast(Vec2 p) const {
-  std::vector<Entry> entries = Collect();
+  std::vector<Entry> entries = Collect(screenSize());
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (!Contains(*it, p)) continue;
     // Last graphic of the object first: it is drawn on top.
@@ -119,7 +119,13 @@ Graphic* UI::Raycast(Vec2 p) const {
 }
 
 bool UI::IsPointerOverWidget(Vec2 screenPos) const { return Raycast(screenPos) != nullptr; }
-bool UI::IsPointerOverWidget() const { return IsPointerOverWidget(pointer_); }
+bool UI::IsPointerOverWidget() const { return IsPointerOverWidget(pointerPosition()); }
+
+Vec2 UI::pointerPosition() const {
+  if (!source_)
+    if (const Input* input = scene_.GetSystem<Input>()) return input->pointerPosition();
+  return pointer_;
+}
 
 GameObject* UI::PressTarget(GameObject* hit) const {
   for (GameObject* o = hit; o; o = o->parent()) {
@@ -160,7 +166,7 @@ void UI::ProcessPointer(const PointerState& state) {
     if (Button* b = pressedButton_.get()) b->SetPressedLook(false);
     if (ScrollView* sv = scroll_.get(); sv && dragging_) sv->EndDrag();
     if (sendUp && target && target->activeInHierarchy()) {
-      PointerEvent e{state.position, fingerId_, target};
+      PointerEventData e{state.position, fingerId_, target};
       for (auto& h : HandlersOf<PointerUpHandler>(*target))
         if (Component* c = h.get(); c && c->IsActiveAndEnabled()) dynamic_cast<PointerUpHandler*>(c)->OnPointerUp(e);
     }
@@ -186,7 +192,7 @@ void UI::ProcessPointer(const PointerState& state) {
       Button* b = target->GetComponent<Button>();
       pressedButton_.Reset(b);
       if (b && b->IsActiveAndEnabled()) b->SetPressedLook(true);
-      PointerEvent e{state.position, fingerId_, target};
+      PointerEventData e{state.position, fingerId_, target};
       for (auto& h : HandlersOf<PointerDownHandler>(*target))
         if (Component* c = h.get(); c && c->IsActiveAndEnabled()) dynamic_cast<PointerDownHandler*>(c)->OnPointerDown(e);
     }
@@ -240,7 +246,7 @@ void UI::Draw(DrawList& list, const RenderFrame& frame) {
       if (Image* img = b->graphic()) tints[img] = b->CurrentTint();
 
   Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
-  for (const Entry& e : Collect()) {
+  for (const Entry& e : Collect(screen)) {
     auto graphics = e.object->GetComponents<Graphic>();
     if (graphics.empty()) continue;
     UiDrawContext ctx{list, frame, e.canvas->ScaleFactorFor(screen), screen.y};
@@ -259,7 +265,12 @@ void UI::Draw(DrawList& list, const RenderFrame& frame) {
 
 void UI::AfterUpdate(Scene& scene) {
   EnsureOverlay();
-  if (source_) ProcessPointer(source_(scene));
+  if (source_) {
+    ProcessPointer(source_(scene));
+  } else if (const Input* input = scene.GetSystem<Input>()) {
+    ProcessPointer({input->GetPointerDown(), input->GetPointer(), input->GetPointerUp(), input->pointerPosition(),
+                    input->fingerId()});
+  }
 }
 
 void UI::Animate(Scene& scene, float dt) {

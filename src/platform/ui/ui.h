@@ -47,13 +47,14 @@ class UI final : public System {
   // The topmost raycast-target graphic under the point, or nullptr.
   Graphic* Raycast(Vec2 screenPos) const;
 
-  // Where the pointer comes from each frame. By default the Input system's primary pointer;
-  // tests and tools may supply their own.
+  // Where the pointer comes from each frame. By default the Input system's primary pointer (none
+  // when the scene has no Input); tests and tools may supply their own.
   using PointerSource = std::function<PointerState(Scene&)>;
   void SetPointerSource(PointerSource source) { source_ = std::move(source); }
   // Handles one frame of pointer state (called from AfterUpdate with the source's state).
   void ProcessPointer(const PointerState& state);
-  Vec2 pointerPosition() const { return pointer_; }
+  // The primary pointer's position: Input's when it is the source, else the last one handled.
+  Vec2 pointerPosition() const;
   // The object that got the current press, while the pointer is down.
   GameObject* pressedObject() const { return pressed_.get(); }
   bool dragging() const { return dragging_; }
@@ -78,8 +79,9 @@ class UI final : public System {
     Rect clip;        // pixels, when clipped
     const Canvas* canvas;
   };
-  // Every active widget object under enabled canvases, parents before children.
-  std::vector<Entry> Collect() const;
+  // Every active widget object under enabled canvases, parents before children, laid out for a
+  // screen of `screen` pixels.
+  std::vector<Entry> Collect(Vec2 screen) const;
 
  private:
   void EnsureOverlay();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/scene/registry.h"
 #include "ui_test_support.h"
 
@@ -34,8 +35,8 @@ INK_REGISTER_OPERATION(UiTestPanel, Close);
 class PressProbe : public Component, public PointerDownHandler, public PointerUpHandler {
   INK_COMPONENT(PressProbe)
  public:
-  void OnPointerDown(const PointerEvent& e) override { g_log.push_back("down " + e.target->name()); }
-  void OnPointerUp(const PointerEvent& e) override { g_log.push_back("up " + e.target->name()); }
+  void OnPointerDown(const PointerEventData& e) override { g_log.push_back("down " + e.target->name()); }
+  void OnPointerUp(const PointerEventData& e) override { g_log.push_back("up " + e.target->name()); }
 };
 
 class ButtonTest : public ::testing::Test {
@@ -216,6 +217,34 @@ TEST_F(ButtonTest, TapWithinOneFrameAndDestroyedTargetsAreSafe) {
   s.Release(centre);  // nothing left to receive it
   EXPECT_EQ(home->GetComponent<UiTestPanel>()->clicks, 1);
   EXPECT_EQ(s.ui.pressedObject(), nullptr);
+}
+
+TEST(ButtonInputTest, TheInputSystemsPointerClicksAndAnswersTheOverWidgetTest) {
+  g_log.clear();
+  Scene scene;
+  Input& input = scene.AddSystem<Input>();
+  UI& ui = UI::Of(scene);
+  ui.SetScreenSize({540, 960});
+  GameObject* canvasObject = scene.CreateObject("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  GameObject* o = scene.CreateObject("play", canvasObject);
+  o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {200, 200});  // pixels 220..320 x 430..530
+  o->AddComponent<Image>();
+  o->AddComponent<PressProbe>();
+  int clicks = 0;
+  o->AddComponent<Button>()->AddListener([&] { ++clicks; });
+
+  input.ScriptPress({300, 500});
+  input.ScriptRelease();
+  scene.Frame(1 / 60.0f);
+  EXPECT_TRUE(ui.IsPointerOverWidget());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"down play"}));
+  scene.Frame(1 / 60.0f);
+  EXPECT_EQ(clicks, 1);
+  input.ScriptPress({20, 20});
+  scene.Frame(1 / 60.0f);
+  EXPECT_FALSE(ui.IsPointerOverWidget());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"down play", "up play"}));
 }
 
 }  // namespace
