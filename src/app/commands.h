@@ -1,0 +1,38 @@
+// The command-line tools of the inkshield executable. Each returns the process exit status:
+// 0 on success, 1 when a check fails its expectation, 2 with one clear line on bad arguments or a
+// broken file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ink {
+
+struct CommonOptions {
+  std::string dataDir;          // "" = the user's data folder (run/check use a throw-away one)
+  uint64_t seed = 1;
+  std::string remoteConfigUrl;
+};
+
+int RunWindow(const CommonOptions& common, const std::string& size);
+
+struct RunOptions {
+  int level = 1;
+  std::string stroke = "hint";  // hint | harmless | none | FILE
+  std::string snapshot;         // PNG of the verdict frame
+  std::string record;           // input recording to write
+};
+int RunLevelCommand(const CommonOptions& common, const RunOptions& options);
+
+struct CheckOptions {
+  std::string levels;     // "A-B" or "N"; "" = every level
+  bool json = false;
+  std::string snapshots;  // folder for PNGs
+  int jobs = 0;           // parallel attempts; 0 = one per core
+};
+int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options, const std::string& self);
+
+int ReplayCommand(const CommonOptions& common, const std::string& file);
+int AnalyticsCommand(const CommonOptions& common, int last);
+
+}  // namespace ink
