@@ -287,6 +287,106 @@ void DrawList::AddPolyline(std::span<const Vec2> points, float width, Color colo
   AddStroke(sp, round, round, closed, feather);
 }
 
+namespace {
+
+// Pieces of a stroke. Only outer edges get the soft fringe. Pieces that meet share their vertices
+// exactly, split where a neighbour's corner touches them, so the rasteriser leaves no seam.
+struct StrokeBuilder {
+  DrawList& list;
+  float feather;
+
+  // Where one end of a segment puts its corners: left/right at the inner and the outer width.
+  struct End {
+    Vec2 c, l, r, lo, ro;
+    Color8 color, clear;
+    float in = 0, out = 0;
+  };
+
+  End MakeEnd(Vec2 c, Vec2 n, float half, Color color) const {
+    float f = feather * 0.5f;
+    End e;
+    e.c = c;
+    e.in = feather > 0 ? std::max(half - f, 0.0f) : half;
+    e.out = feather > 0 ? half + f : half;
+    // A line thinner than the fringe keeps its weight by fading instead.
+    if (feather > 0 && half < f) color.a *= std::max(half / f, 0.0f);
+    e.l = c + n * e.in;
+    e.r = c - n * e.in;
+    e.lo = c + n * e.out;
+    e.ro = c - n * e.out;
+    e.color = Color8::From(color);
+    e.clear = e.color;
+    e.clear.a = 0;
+    return e;
+  }
+
+  void Segment(const End& a, const End& b) {
+    bool soft = feather > 0;
+    auto r = list.Reserve(soft ? 10 : 6, soft ? 24 : 12);
+    DrawVertex* v = r.vertices;
+    v[0] = {a.l, a.color, {}}; v[1] = {a.c, a.color, {}}; v[2] = {a.r, a.color, {}};
+    v[3] = {b.l, b.color, {}}; v[4] = {b.c, b.color, {}}; v[5] = {b.r, b.color, {}};
+    int q[24] = {0, 3, 4, 0, 4, 1, 1, 4, 5, 1, 5, 2};
+    int count = 12;
+    if (soft) {
+      v[6] = {a.lo, a.clear, {}}; v[7] = {b.lo, b.clear, {}};
+      v[8] = {a.ro, a.clear, {}}; v[9] = {b.ro, b.clear, {}};
+      const int f[12] = {6, 7, 3, 6, 3, 0, 2, 5, 9, 2, 9, 8};
+      std::copy(f, f + 12, q + 12);
+      count = 24;
+    }
+    for (int i = 0; i < count; ++i) r.indices[i] = r.baseIndex + q[i];
+  }
+
+  // Fan around `e.c` from (core0, outer0) to (core1, outer1), `steps` slices through `sweep`
+  // radians from angle a0; the first and last ring points are the neighbours' own corners.
+  void Fan(const End& e, Vec2 core0, Vec2 outer0, Vec2 core1, Vec2 outer1, float a0, float sweep, int steps) {
+    if (steps < 1 || e.out <= 0) return;
+    bool soft = feather > 0;
+    int ring = steps + 1;
+    auto r = list.Reserve(1 + ring * (soft ? 2 : 1), steps * (soft ? 9 : 3));
+    DrawVertex* v = r.vertices;
+    v[0] = {e.c, e.color, {}};
+    for (int k = 0; k < ring; ++k) {
+      Vec2 ci, co;
+      if (k == 0) { ci = core0; co = outer0; }
+      else if (k == steps) { ci = core1; co = outer1; }
+      else {
+        float t = a0 + sweep * static_cast<float>(k) / static_cast<float>(steps);
+        Vec2 d{std::cos(t), std::sin(t)};
+        ci = e.c + d * e.in;
+        co = e.c + d * e.out;
+      }
+      v[1 + k] = {ci, e.color, {}};
+      if (soft) v[1 + ring + k] = {co, e.clear, {}};
+    }
+    int* o = r.indices;
+    int b = r.baseIndex;
+    for (int k = 0; k < steps; ++k) {
+      *o++ = b; *o++ = b + 1 + k; *o++ = b + 2 + k;
+      if (soft) {
+        int i0 = b + 1 + k, i1 = b + 2 + k, o0 = b + 1 + ring + k, o1 = b + 2 + ring + k;
+        *o++ = i0; *o++ = o0; *o++ = o1;
+        *o++ = i0; *o++ = o1; *o++ = i1;
+      }
+    }
+  }
+
+  // A flat end: a soft strip beyond the end, split at the centre like the segment's end edge.
+  void FlatEnd(const End& e, Vec2 outward) {
+    if (feather <= 0) return;
+    Vec2 x = outward * feather;
+    auto r = list.Reserve(6, 12);
+    DrawVertex* v = r.vertices;
+    v[0] = {e.l, e.color, {}}; v[1] = {e.c, e.color, {}}; v[2] = {e.r, e.color, {}};
+    v[3] = {e.lo + x, e.clear, {}}; v[4] = {e.c + x, e.clear, {}}; v[5] = {e.ro + x, e.clear, {}};
+    const int q[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    for (int i = 0; i < 12; ++i) r.indices[i] = r.baseIndex + q[i];
+  }
+};
+
+}  // namespace
+
 void DrawList::AddStroke(std::span<const StrokePoint> input, int cornerVertices, int capVertices, bool loop,
                          float feather) {
   // Drop repeated points: they have no direction.
@@ -300,78 +400,57 @@ void DrawList::AddStroke(std::span<const StrokePoint> input, int cornerVertices,
   if (loop && p.size() > 2 && (p.front().position - p.back().position).SqrLength() < 1e-8f) p.pop_back();
   cornerVertices = std::clamp(cornerVertices, 0, 90);
   capVertices = std::clamp(capVertices, 0, 90);
+  feather = std::max(feather, 0.0f);
   if (p.size() == 1) {
     // A single point shows as a dot only with round caps, as a line of zero length would.
     if (!loop && capVertices > 0) AddCircle(p[0].position, std::fabs(p[0].width) * 0.5f, p[0].color, feather);
     return;
   }
   if (p.size() < 2) return;
+  if (loop && p.size() < 3) loop = false;
+  StrokeBuilder sb{*this, feather};
   size_t n = p.size();
   size_t segs = loop ? n : n - 1;
   auto half = [&](size_t i) { return std::fabs(p[i].width) * 0.5f; };
   auto dir = [&](size_t s) { return (p[(s + 1) % n].position - p[s].position).Normalized(); };
-  auto normal = [](Vec2 d) { return Vec2{-d.y, d.x}; };
 
+  // Both ends of every segment, then the segments, the joins between them and the caps.
+  std::vector<StrokeBuilder::End> starts(segs), ends(segs);
   for (size_t s = 0; s < segs; ++s) {
     size_t a = s, b = (s + 1) % n;
-    Vec2 nn = normal(dir(s));
-    Vec2 q[4] = {p[a].position + nn * half(a), p[b].position + nn * half(b), p[b].position - nn * half(b),
-                 p[a].position - nn * half(a)};
-    Color c[4] = {p[a].color, p[b].color, p[b].color, p[a].color};
-    AddConvexPolygon(q, c, feather);
+    Vec2 d = dir(s), nn{-d.y, d.x};
+    starts[s] = sb.MakeEnd(p[a].position, nn, half(a), p[a].color);
+    ends[s] = sb.MakeEnd(p[b].position, nn, half(b), p[b].color);
+    sb.Segment(starts[s], ends[s]);
   }
-
-  // Joins: a pie slice on the outer side of each bend, from one segment's edge to the next's.
-  auto join = [&](size_t i, Vec2 dIn, Vec2 dOut) {
+  for (size_t i = loop ? 0 : 1; i < (loop ? n : n - 1); ++i) {
+    size_t sin = (i + segs - 1) % segs, sout = i % segs;
+    Vec2 dIn = dir(sin), dOut = dir(sout);
     float turn = Vec2::Cross(dIn, dOut);
-    if (std::fabs(turn) < 1e-6f && Vec2::Dot(dIn, dOut) > 0) return;  // straight on
-    float side = turn > 0 ? -1.0f : 1.0f;  // outer side relative to the left normal
-    Vec2 n0 = normal(dIn) * side, n1 = normal(dOut) * side;
-    float r = half(i);
+    if (std::fabs(turn) < 1e-6f && Vec2::Dot(dIn, dOut) > 0) continue;  // straight on
+    bool leftOuter = turn < 0;  // turning right leaves a gap on the left
+    const StrokeBuilder::End& e0 = ends[sin];
+    const StrokeBuilder::End& e1 = starts[sout];
+    Vec2 n0 = leftOuter ? Vec2{-dIn.y, dIn.x} : Vec2{dIn.y, -dIn.x};
+    Vec2 n1 = leftOuter ? Vec2{-dOut.y, dOut.x} : Vec2{dOut.y, -dOut.x};
     float a0 = std::atan2(n0.y, n0.x);
     float sweep = std::atan2(Vec2::Cross(n0, n1), Vec2::Dot(n0, n1));
-    int steps = cornerVertices + 1;
-    std::vector<Vec2> pts;
-    pts.push_back(p[i].position);
-    for (int k = 0; k <= steps; ++k) {
-      float t = a0 + sweep * static_cast<float>(k) / static_cast<float>(steps);
-      pts.push_back(p[i].position + Vec2{std::cos(t), std::sin(t)} * r);
-    }
-    // A U-turn sweeps half a circle; split it so every slice stays convex.
-    if (std::fabs(sweep) >= kPi * 0.99f) {
-      if (steps == 1) return;  // the bevel of a U-turn is flat: nothing to fill
-      size_t mid = pts.size() / 2 + 1;
-      std::vector<Vec2> first(pts.begin(), pts.begin() + static_cast<long>(mid));
-      std::vector<Vec2> second{pts[0]};
-      second.insert(second.end(), pts.begin() + static_cast<long>(mid) - 1, pts.end());
-      AddConvexPolygon(first, p[i].color, feather);
-      AddConvexPolygon(second, p[i].color, feather);
-    } else {
-      AddConvexPolygon(pts, p[i].color, feather);
-    }
-  };
-  for (size_t i = loop ? 0 : 1; i < (loop ? n : n - 1); ++i) {
-    size_t prev = (i + n - 1) % n;
-    join(i, dir(prev), dir(i));
+    sb.Fan(e0, leftOuter ? e0.l : e0.r, leftOuter ? e0.lo : e0.ro, leftOuter ? e1.l : e1.r,
+           leftOuter ? e1.lo : e1.ro, a0, sweep, cornerVertices + 1);
   }
-
-  if (!loop && capVertices > 0) {
-    auto cap = [&](size_t i, Vec2 outward) {
-      Vec2 nn = normal(outward);
-      float r = half(i);
-      float a0 = std::atan2(nn.y, nn.x);
-      std::vector<Vec2> pts;
-      int steps = capVertices + 1;
-      // From +normal round through the outward direction to -normal.
-      float sweep = Vec2::Cross(nn, outward) > 0 ? kPi : -kPi;
-      for (int k = 0; k <= steps; ++k) {
-        float t = a0 + sweep * static_cast<float>(k) / static_cast<float>(steps);
-        pts.push_back(p[i].position + Vec2{std::cos(t), std::sin(t)} * r);
-      }
-      AddConvexPolygon(pts, p[i].color, feather);
-    };
-    cap(0, -dir(0));
-    cap(n - 1, dir(n - 2));
+  if (loop) return;
+  const StrokeBuilder::End& first = starts.front();
+  const StrokeBuilder::End& last = ends.back();
+  Vec2 startOut = -dir(0), endOut = dir(n - 2);
+  if (capVertices > 0) {
+    // Half a turn from one corner round through the outward direction to the other.
+    Vec2 nl{-startOut.y, startOut.x};
+    sb.Fan(first, first.r, first.ro, first.l, first.lo, std::atan2(nl.y, nl.x), -kPi, capVertices + 1);
+    Vec2 nr{-endOut.y, endOut.x};
+    sb.Fan(last, last.l, last.lo, last.r, last.ro, std::atan2(nr.y, nr.x), -kPi, capVertices + 1);
+  } else {
+    sb.FlatEnd(first, startOut);
+    sb.FlatEnd(last, endOut);
   }
 }
 

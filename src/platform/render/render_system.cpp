@@ -11,8 +11,8 @@
 
 namespace ink {
 
-RenderSystem::RenderSystem()
-    : textures_(std::make_unique<TextureStore>()), text_(std::make_unique<TextRenderer>(*textures_)) {}
+RenderSystem::RenderSystem(std::string spritesRoot)
+    : textures_(std::make_unique<TextureStore>(std::move(spritesRoot))), text_(std::make_unique<TextRenderer>(*textures_)) {}
 
 RenderSystem::~RenderSystem() = default;
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -33,7 +34,8 @@ using OverlayFn = std::function<void(DrawList&, const RenderFrame&)>;
 
 class RenderSystem final : public System {
  public:
-  RenderSystem();
+  // Sprites are looked up under `spritesRoot` (assets/sprites by default).
+  explicit RenderSystem(std::string spritesRoot = TextureStore::DefaultSpritesRoot());
   ~RenderSystem() override;
 
   // The target frames go to; nullptr draws nothing (headless runs). Not owned.
