@@ -1,0 +1,234 @@
+// Reading assets/project.json into ProjectSettings, and the Layers name lookups.
+#include "platform/physics/project_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/physics/layers.h"
+
+#ifndef INK_ASSETS_DIR
+#define INK_ASSETS_DIR "assets"
+#endif
+
+namespace ink {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::unique_ptr<ProjectSettings>& Current() {
+  static std::unique_ptr<ProjectSettings> settings;
+  return settings;
+}
+
+struct Reader {
+  std::string_view source;
+  bool ok = true;
+  template <class... A>
+  void Fail(std::string_view path, const A&... why) {
+    ok = false;
+    Log::Error("settings", source, ": ", path, ": ", why...);
+  }
+};
+
+void ReadPhysics(const Json& j, PhysicsSettings& p, Reader& r) {
+  if (!j.is_object()) return r.Fail("/physics", "must be an object; defaults kept");
+  if (auto it = j.find("gravity"); it != j.end()) {
+    if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+      Vec2 g{(*it)[0].get<float>(), (*it)[1].get<float>()};
+      if (math::IsFinite(g)) p.gravity = g;
+      else r.Fail("/physics/gravity", "must be finite; kept ", p.gravity);
+    } else {
+      r.Fail("/physics/gravity", "must be [x, y]; kept ", p.gravity);
+    }
+  }
+  if (auto it = j.find("fixedTimestep"); it != j.end()) {
+    float v = it->is_number() ? it->get<float>() : -1.0f;
+    if (std::isfinite(v) && v > 0 && v <= 1) p.fixedTimestep = v;
+    else r.Fail("/physics/fixedTimestep", "must be a number of seconds in (0, 1]; kept ", p.fixedTimestep);
+  }
+  auto iterations = [&](const char* key, int& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (it->is_number_integer() && it->get<int>() >= 1 && it->get<int>() <= 100) out = it->get<int>();
+    else r.Fail(std::string("/physics/") + key, "must be a whole number in 1..100; kept ", out);
+  };
+  iterations("velocityIterations", p.velocityIterations);
+  iterations("positionIterations", p.positionIterations);
+}
+
+void ReadTags(const Json& j, std::vector<std::string>& tags, Reader& r) {
+  if (!j.is_array()) return r.Fail("/tags", "must be a list of names; defaults kept");
+  std::vector<std::string> out;
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_string() || j[i].get<std::string>().empty()) {
+      r.Fail("/tags/" + std::to_string(i), "must be a non-empty name; skipped");
+      continue;
+    }
+    std::string t = j[i].get<std::string>();
+    if (std::find(out.begin(), out.end(), t) != out.end()) {
+      r.Fail("/tags/" + std::to_string(i), "\"", t, "\" listed twice; skipped");
+      continue;
+    }
+    out.push_back(std::move(t));
+  }
+  if (std::find(out.begin(), out.end(), "Untagged") == out.end()) out.insert(out.begin(), "Untagged");
+  tags = std::move(out);
+}
+
+void ReadLayers(const Json& j, std::array<std::string, ProjectSettings::kLayerCount>& layers, Reader& r) {
+  if (!j.is_array()) return r.Fail("/layers", "must be a list of names, index = layer number; defaults kept");
+  if (j.size() > size_t(ProjectSettings::kLayerCount))
+    r.Fail("/layers", "has ", j.size(), " entries; only the first 32 are used");
+  std::array<std::string, ProjectSettings::kLayerCount> out{};
+  for (size_t i = 0; i < j.size() && i < size_t(ProjectSettings::kLayerCount); ++i) {
+    if (!j[i].is_string()) {
+      r.Fail("/layers/" + std::to_string(i), "must be a name or \"\"; left unnamed");
+      continue;
+    }
+    std::string name = j[i].get<std::string>();
+    if (!name.empty() && std::find(out.begin(), out.end(), name) != out.end()) {
+      r.Fail("/layers/" + std::to_string(i), "\"", name, "\" names two layers; left unnamed");
+      continue;
+    }
+    out[i] = std::move(name);
+  }
+  if (out[0].empty()) out[0] = "Default";
+  layers = std::move(out);
+}
+
+int FindLayer(const std::array<std::string, ProjectSettings::kLayerCount>& layers, std::string_view name) {
+  if (name.empty()) return -1;
+  for (int i = 0; i < ProjectSettings::kLayerCount; ++i)
+    if (layers[size_t(i)] == name) return i;
+  return -1;
+}
+
+void ReadMatrix(const Json& j, ProjectSettings& s, Reader& r) {
+  if (!j.is_object()) return r.Fail("/collisionMatrix", "must be an object of layer name -> list of layer names; all layers collide");
+  std::array<uint32_t, ProjectSettings::kLayerCount> rows;
+  rows.fill(0xffffffffu);
+  for (auto& [key, value] : j.items()) {
+    std::string path = "/collisionMatrix/" + key;
+    int layer = FindLayer(s.layers, key);
+    if (layer < 0) {
+      r.Fail(path, "no layer is named \"", key, "\"; entry ignored");
+      continue;
+    }
+    if (!value.is_array()) {
+      r.Fail(path, "must be a list of layer names; entry ignored");
+      continue;
+    }
+    uint32_t mask = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      int other = value[i].is_string() ? FindLayer(s.layers, value[i].get<std::string>()) : -1;
+      if (other < 0) {
+        r.Fail(path + "/" + std::to_string(i), "is not a layer name; left out");
+        continue;
+      }
+      mask |= 1u << other;
+    }
+    rows[size_t(layer)] = mask;
+  }
+  // A pair collides only when both rows allow it, so the matrix reads the same both ways.
+  for (int a = 0; a < ProjectSettings::kLayerCount; ++a) {
+    uint32_t m = 0;
+    for (int b = 0; b < ProjectSettings::kLayerCount; ++b)
+      if ((rows[size_t(a)] >> b & 1u) && (rows[size_t(b)] >> a & 1u)) m |= 1u << b;
+    s.collisionMasks[size_t(a)] = m;
+  }
+}
+
+}  // namespace
+
+ProjectSettings::ProjectSettings() {
+  tags = {"Untagged"};
+  layers[0] = "Default";
+  collisionMasks.fill(0xffffffffu);
+}
+
+std::string ProjectSettings::DefaultPath() { return std::string(INK_ASSETS_DIR) + "/project.json"; }
+
+const ProjectSettings& ProjectSettings::Get() {
+  auto& cur = Current();
+  if (!cur) {
+    cur = std::make_unique<ProjectSettings>();
+    Load(DefaultPath());
+  }
+  return *cur;
+}
+
+bool ProjectSettings::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("settings", "cannot open ", path, "; built-in project settings used");
+    Set(ProjectSettings{});
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  bool ok = true;
+  Set(Parse(text.str(), path, &ok));
+  return ok;
+}
+
+void ProjectSettings::Set(ProjectSettings settings) {
+  Current() = std::make_unique<ProjectSettings>(std::move(settings));
+}
+
+ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view source, bool* ok) {
+  ProjectSettings s;
+  Reader r{source};
+  Json j = Json::parse(json.begin(), json.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    r.Fail("/", j.is_discarded() ? "is not valid JSON" : "must be an object", "; built-in project settings used");
+  } else {
+    if (auto it = j.find("version"); it != j.end() && !(it->is_number_integer() && it->get<int>() == 1))
+      r.Fail("/version", "unknown format version; read as version 1");
+    if (auto it = j.find("physics"); it != j.end()) ReadPhysics(*it, s.physics, r);
+    if (auto it = j.find("tags"); it != j.end()) ReadTags(*it, s.tags, r);
+    if (auto it = j.find("layers"); it != j.end()) ReadLayers(*it, s.layers, r);
+    if (auto it = j.find("collisionMatrix"); it != j.end()) ReadMatrix(*it, s, r);
+  }
+  if (ok) *ok = r.ok;
+  return s;
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+  return (collisionMasks[size_t(a)] >> b) & 1u;
+}
+
+bool ProjectSettings::HasTag(std::string_view tag) const {
+  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+int Layers::NameToLayer(std::string_view name) {
+  int layer = FindLayer(ProjectSettings::Get().layers, name);
+  if (layer < 0) Log::Error("physics", "no layer is named \"", name, "\"");
+  return layer;
+}
+
+std::string Layers::LayerToName(int layer) {
+  if (layer < 0 || layer >= ProjectSettings::kLayerCount) return {};
+  return ProjectSettings::Get().layers[size_t(layer)];
+}
+
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
+  LayerMask m = 0;
+  for (std::string_view n : names) m |= Bit(NameToLayer(n));
+  return m;
+}
+
+LayerMask Layers::GetMask(std::span<const std::string> names) {
+  LayerMask m = 0;
+  for (const std::string& n : names) m |= Bit(NameToLayer(n));
+  return m;
+}
+
+}  // namespace ink
