@@ -34,6 +34,7 @@ struct PointerState {
   bool released = false;  // went up this frame (pressed and released may both be set)
   Vec2 position;          // screen pixels, y down
   int fingerId = 0;
+  bool cancelled = false;  // the release was not the finger's (focus lost): handlers hear it, no click
 };
 
 }  // namespace ink

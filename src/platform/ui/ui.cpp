@@ -47,7 +47,7 @@ bool Contains(const UI::Entry& e, Vec2 p) {
 
 }  // namespace
 
-UI::UI(Scene& scene) : scene_(scene) {}
+UI::UI(Scene& scene) : scene_(scene) { EnsureOverlay(); }
 
 UI::~UI() {
   // Leave the render system's overlay in place but inert: that system may already be gone.
@@ -55,8 +55,10 @@ UI::~UI() {
 }
 
 UI& UI::Of(Scene& scene) {
-  if (UI* ui = scene.GetSystem<UI>()) return *ui;
-  return scene.AddSystem<UI>(scene);
+  UI* ui = scene.GetSystem<UI>();
+  if (!ui) ui = &scene.AddSystem<UI>(scene);
+  ui->EnsureOverlay();  // a render system added since is drawn into from its next frame on
+  return *ui;
 }
 
 Vec2 UI::screenSize() const {
@@ -219,7 +221,7 @@ void UI::ProcessPointer(const PointerState& state) {
     bool wasDrag = dragging_;
     Button* button = pressedButton_.get();
     endPress(true);
-    if (!wasDrag && target && button && !target->IsDestroying()) {
+    if (!wasDrag && !state.cancelled && target && button && !target->IsDestroying()) {
       Graphic* hit = Raycast(state.position);
       if (hit && PressTarget(hit->gameObject()) == target) button->Click();
     }

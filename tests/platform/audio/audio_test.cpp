@@ -355,4 +355,31 @@ TEST(SdlAudioBackendTest, PlaysOnTheDummyDeviceAndRunsSilentWhenNoDeviceOpens) {
   else unsetenv("SDL_AUDIODRIVER");
 }
 
+// The build synthesises every sound id into the generated folder; each must load through the
+// header reader and decode in the mixer. Skipped in a tree where the sounds are not built yet.
+TEST(SynthesisedClipsTest, EverySoundIdDecodesThroughTheMixer) {
+  const std::vector<std::string> effects = {"win", "lose", "boom", "gunshot", "arow", "sword", "button"};
+  const std::vector<std::string> music = {"bg1", "bg2", "bg3", "bg4"};
+  int found = 0;
+  SdlAudioBackend backend;  // the dummy driver under ctest
+  for (const auto* list : {&effects, &music}) {
+    for (const std::string& id : *list) {
+      SCOPED_TRACE(id);
+      auto path = ResolveClipPath(id);
+      ASSERT_TRUE(path);
+      if (!fs::exists(*path)) continue;
+      ++found;
+      auto info = backend.Load(*path);
+      ASSERT_TRUE(info);
+      if (list == &music) {
+        EXPECT_GE(info->seconds, 30.0);
+      } else {
+        EXPECT_GT(info->seconds, 0.05);
+        EXPECT_LT(info->seconds, 10.0);
+      }
+    }
+  }
+  if (found == 0) GTEST_SKIP() << "no synthesised sounds in " << GeneratedAudioDir();
+}
+
 }  // namespace

@@ -192,6 +192,16 @@ TEST_F(ButtonTest, OverWidgetTestFollowsVisibilityScaleAndRaycastFlags) {
   EXPECT_TRUE(s.ui.IsPointerOverWidget());
 }
 
+TEST_F(ButtonTest, CancelledPressEndsWithoutAClick) {
+  Button* b = MakeButton();
+  GameObject* home = Panel("home");
+  b->onClick = {{home, "UiTestPanel", "Open"}};
+  s.Press(centre);
+  s.ui.ProcessPointer({false, false, true, centre, 0, true});  // the window lost focus
+  EXPECT_EQ(g_log, (std::vector<std::string>{"down play", "up play"}));
+  EXPECT_FALSE(b->isPressed());
+}
+
 TEST_F(ButtonTest, PointerSourceDrivesEventsEachFrame) {
   Button* b = MakeButton();
   GameObject* home = Panel("home");
