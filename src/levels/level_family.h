@@ -11,6 +11,7 @@
 
 #include "platform/core/math.h"
 #include "platform/scene/object.h"
+#include "platform/time/routine.h"
 
 namespace ink {
 
@@ -46,6 +47,8 @@ void ReleaseList(const std::vector<Ref<Body>>& bodies);
 void ListMadeDynamic(const std::vector<Ref<Body>>& bodies);
 // Each body not simulated (creation hooks that hold their list still themselves).
 void HoldList(const std::vector<Ref<Body>>& bodies);
+// Each body simulated, its type left alone.
+void SwitchOnList(const std::vector<Ref<Body>>& bodies);
 // Each body kinematic.
 void ListMadeKinematic(const std::vector<Ref<Body>>& bodies);
 
@@ -87,6 +90,18 @@ void AimedPushAt(Body& projectile, const GameObject& target, float factor, float
 Vec2 AimForce(Vec2 from, Vec2 target, float factor, float lift);
 // A lift drawn uniformly from [-0.5, 0.5) on the scene's seeded generator.
 float RandomLift(const Level& level);
+
+// A gun of the volley levels, run as a timed routine on the level (level.StartRoutine(...)):
+// after the opening delay, the first gun plays "arow" once; then every 0.25 s the next bullet of
+// the list is switched on, readied and pushed with a fresh random lift, until the list is used
+// up. The routine ends 0.25 s after the last shot, or with the level object.
+// At the characters: one push per character, each with its own lift.
+Routine VolleyAtCharacters(Level& level, std::vector<Ref<Body>> bullets, float factor, bool firstGun);
+// At one target point.
+Routine VolleyAtPoint(Level& level, std::vector<Ref<Body>> bullets, Ref<GameObject> target, float factor,
+                     float openingDelay, bool firstGun);
+// The step between two shots of a gun.
+inline constexpr float kVolleyStep = 0.25f;
 
 // ---- feedback ------------------------------------------------------------------------------
 
