@@ -147,6 +147,8 @@ void ObjectPool::Recycle(GameObject* object) {
   } else if (it != spawnedObjects.end()) {
     spawnedObjects.erase(it);  // a stale entry for memory now used by another object
   }
+  // Out of the world at once, deleted at the end of the frame.
+  object->SetActive(false);
   scene().Destroy(object);
 }
 

@@ -5,15 +5,28 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "drawing/lines_drawer.h"
+#include "flow/camera_controll.h"
+#include "flow/datacontroll.h"
 #include "flow/flow_hooks.h"
+#include "flow/game_play_controll.h"
 #include "flow/game_services.h"
+#include "platform/assets/assets.h"
+#include "platform/input/input.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
 #include "platform/services/analytics_service.h"
+#include "platform/ui/ui.h"
 
 namespace ink::testing {
 
@@ -117,6 +130,138 @@ struct FlowWorld {
     double end = scene.time().time + seconds - 1e-9;
     while (scene.time().time < end) scene.Frame(dt);
   }
+};
+
+// Writes one reflected field by name; for template data that a class keeps private.
+template <class T>
+class FieldSetter final : public FieldVisitor {
+ public:
+  FieldSetter(std::string_view name, T value) : name_(name), value_(value) {}
+  void Visit(std::string_view n, bool& v) override { Set(n, v); }
+  void Visit(std::string_view n, int& v) override { Set(n, v); }
+  void Visit(std::string_view n, float& v) override { Set(n, v); }
+  void Visit(std::string_view n, std::string& v) override { Set(n, v); }
+  void Visit(std::string_view n, Vec2& v) override { Set(n, v); }
+  void Visit(std::string_view n, Vec3& v) override { Set(n, v); }
+  void Visit(std::string_view n, Color& v) override { Set(n, v); }
+  void Visit(std::string_view, EnumSlot&) override {}
+  void Visit(std::string_view n, RefSlot& v) override {
+    if constexpr (std::is_pointer_v<T>) {
+      if (n == name_) v.Set(value_);
+    }
+  }
+  void Visit(std::string_view, ListSlot&) override {}
+  void Visit(std::string_view, StructSlot&) override {}
+
+ private:
+  template <class V>
+  void Set(std::string_view n, V& v) {
+    if constexpr (std::is_assignable_v<V&, T> && !std::is_pointer_v<T>) {
+      if (n == name_) v = value_;
+    }
+  }
+  std::string_view name_;
+  T value_;
+};
+
+// Points Assets::Main() at a throw-away root holding the game's prefabs and project settings and
+// the fixture levels, so that "Level/Level<n>" finds the fixtures; restores the real root after.
+class FixtureAssets {
+ public:
+  explicit FixtureAssets(const std::string& levelsFolder = INK_TEST_FIXTURES "/flow/Level") {
+    namespace fs = std::filesystem;
+    const fs::path real = INK_ASSETS_DIR;
+    const fs::path root = dir_ / "assets";
+    fs::create_directories(root);
+    fs::copy(real / "prefabs", root / "prefabs", fs::copy_options::recursive);
+    fs::copy_file(real / "project.json", root / "project.json");
+    fs::copy(levelsFolder, root / "Level", fs::copy_options::recursive);
+    Assets::Main().SetRoot(root);
+  }
+  ~FixtureAssets() { Assets::Main().SetRoot(INK_ASSETS_DIR); }
+  // Writes (or replaces) a level file of the throw-away root.
+  void WriteLevel(int number, const std::string& json) const {
+    std::ofstream(dir_ / ("assets/Level/Level" + std::to_string(number) + ".json")) << json;
+    Assets::Main().ClearCache();
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// The whole play set-up the flow needs, as the main scene has it: physics, input, a 1080 x 1920
+// screen with the fitted camera, the progress store, the play area with its controller, and the
+// line drawer with the game's layer masks.
+struct PlayWorld : FlowWorld {
+  PhysicsWorld* physics = nullptr;
+  Input* input = nullptr;
+  Camera* camera = nullptr;
+  Datacontroll* data = nullptr;
+  GamePlayControll* flow = nullptr;
+  GameObject* comingsoon = nullptr;
+  LinesDrawer* drawer = nullptr;
+
+  explicit PlayWorld(int maxLevel = 2) {
+    physics = &PhysicsWorld::Install(scene);
+    input = &scene.AddSystem<Input>();
+    scene.AddSystem<RenderSystem>().SetScreenSize(1080, 1920);
+    UI::Of(scene);
+
+    GameObject* cam = scene.CreateObject("Main Camera");
+    camera = cam->AddComponent<Camera>();
+    cam->AddComponent<CameraControll>();
+    data = scene.CreateObject("Data")->AddComponent<Datacontroll>();
+
+    comingsoon = scene.CreateObject("ComingSoon");
+    comingsoon->SetActive(false);
+    {
+      Scene::ConstructionScope scope(scene);  // fields first, as a template sets them
+      GameObject* area = scene.CreateObject("GamePlay");
+      flow = area->AddComponent<GamePlayControll>();
+      flow->MaxLevel = maxLevel;
+      SetComingSoon(*flow, comingsoon);
+
+      GameObject* lines = scene.CreateObject("Lines");
+      drawer = lines->AddComponent<LinesDrawer>();
+      drawer->cantDrawOverLayer = int(Layers::GetMask({"NoDraw"}));
+      drawer->Player = int(Layers::GetMask({"Character"}));
+      SetField(*drawer, "CantDrawOverlayer", Layers::NameToLayer("Line"));
+    }
+    scene.Frame(kFrame);  // first frames: the camera fits, the drawer finds it
+  }
+  ~PlayWorld() { scene.Clear(); }
+
+  static constexpr float kFrame = 1 / 60.f;
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene.Frame(kFrame);
+  }
+
+  // Draws a stroke as a finger would: down on the first point, one point per frame, up one frame
+  // after the last.
+  void Stroke(const std::vector<Vec2>& points) {
+    if (points.empty()) return;
+    input->ScriptPressWorld(points.front());
+    scene.Frame(kFrame);
+    for (size_t i = 1; i < points.size(); ++i) {
+      input->ScriptMoveWorld(points[i]);
+      scene.Frame(kFrame);
+    }
+    input->ScriptReleaseWorld(points.back());
+    scene.Frame(kFrame);
+  }
+  static std::vector<Vec2> Straight(Vec2 from, Vec2 to, int count) {
+    std::vector<Vec2> out;
+    for (int i = 0; i < count; ++i) out.push_back(Vec2::Lerp(from, to, count > 1 ? float(i) / float(count - 1) : 0.f));
+    return out;
+  }
+
+  // Sets a reflected field that the class keeps private (template data), as a template would.
+  template <class T>
+  static void SetField(Component& c, std::string_view name, T value) {
+    FieldSetter<T> setter(name, value);
+    c.Reflect(setter);
+  }
+  static void SetComingSoon(GamePlayControll& flow, GameObject* object) { SetField(flow, "comingsoon", static_cast<Object*>(object)); }
 };
 
 }  // namespace ink::testing

@@ -1,0 +1,161 @@
+// Line drawer: the stroke's states from press to the solid line, and the reset.
+#include "drawing/lines_drawer.h"
+
+#include "actors/tags.h"
+#include "drawing/object_pool.h"
+#include "flow/flow_hooks.h"
+#include "flow/game_play_controll.h"
+#include "platform/assets/assets.h"
+#include "platform/assets/instantiate.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/body.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/registry.h"
+#include "platform/ui/ui.h"
+
+namespace ink {
+
+INK_REGISTER_COMPONENT(LinesDrawer);
+
+void LinesDrawer::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  v.Field("lineTemplate", lineTemplate);
+  v.Field("cantDrawOverLayer", cantDrawOverLayer);
+  v.Field("Player", Player);
+  v.Field("lineColor", lineColor);
+  v.Field("linePointsMinDistance", linePointsMinDistance);
+  v.Field("lineWidth", lineWidth);
+  v.Field("CantDrawOverlayer", CantDrawOverlayer);
+}
+
+void LinesDrawer::Awake() {
+  ClaimSingleton(instance, this);
+  lines.clear();
+}
+
+void LinesDrawer::OnDestroy() { ReleaseSingleton(instance, this); }
+
+void LinesDrawer::Start() {
+  Drawed = false;
+  Camera* main = nullptr;
+  if (RenderSystem* rs = scene().GetSystem<RenderSystem>()) main = rs->activeCamera(scene());
+  if (!main) main = scene().FindObjectOfType<Camera>();
+  cam = main;
+  cantDrawOverLayerIndex = CantDrawOverlayer;
+}
+
+void LinesDrawer::LateUpdate() {
+  Input* input = scene().GetSystem<Input>();
+  if (!input) return;
+
+  if (input->GetPointerDown() && !Drawed) {
+    const UI* ui = scene().GetSystem<UI>();
+    if (!ui || !ui->IsPointerOverWidget(input->pointerPosition())) BeginDraw();
+  }
+  if (currentLine && !currentLine->IsDestroying() && !Drawed) Draw();
+  if (input->GetPointerUp()) {
+    if (!Drawed) EndDraw();
+    ActiveLine();
+  }
+}
+
+const Template* LinesDrawer::LineTemplate() {
+  if (template_ || templateFailed_) return template_.get();
+  LoadResult loaded = Assets::Main().LoadTemplate(lineTemplate);
+  if (!loaded) {
+    templateFailed_ = true;
+    Log::Error("drawing", "no usable line template \"", lineTemplate, "\": strokes draw nothing");
+    return nullptr;
+  }
+  template_ = loaded.value;
+  return template_.get();
+}
+
+void LinesDrawer::BeginDraw() {
+  drawing = false;
+  if (HintScreen* hints = FlowHooks::Hints(scene())) hints->ExitHint();
+
+  const Template* source = LineTemplate();
+  GameObject* copy = source ? Instantiate(*source, scene(), gameObject()) : nullptr;
+  Line* line = copy ? copy->GetComponent<Line>() : nullptr;
+  if (!line) {
+    if (copy) {
+      Log::Error("drawing", "line template \"", lineTemplate, "\" has no Line on its root");
+      scene().Destroy(copy);
+    }
+    currentLine.Reset();
+    return;
+  }
+  currentLine = line;
+  lines.emplace_back(line);
+
+  line->UsePhysics(false);
+  line->SetLineColor(lineColor);
+  line->SetPointsMinDistance(linePointsMinDistance);
+  line->SetLineWidth(lineWidth);
+}
+
+bool LinesDrawer::Blocked(Vec2 p) const {
+  PhysicsWorld* world = scene().GetSystem<PhysicsWorld>();
+  if (!world) return false;
+  const float radius = lineWidth / 3.0f;
+  return world->OverlapCircleAny(p, radius, LayerMask(cantDrawOverLayer)) ||
+         world->OverlapCircleAny(p, radius, LayerMask(Player));
+}
+
+void LinesDrawer::Draw() {
+  Input* input = scene().GetSystem<Input>();
+  if (!input || !cam) return;
+  const Vec2 p = cam->ScreenToWorld(input->pointerPosition());
+
+  if (Blocked(p)) {
+    if (drawing) EndDraw();
+    return;
+  }
+  drawing = true;
+  currentLine->AddPoint(p);
+}
+
+void LinesDrawer::EndDraw() {
+  Line* line = currentLine.get();
+  if (!line || line->IsDestroying()) return;
+
+  if (line->pointsCount > 1) {
+    Drawed = true;
+    line->gameObject()->SetLayer(cantDrawOverLayerIndex);
+    const Level* level = GamePlayControll::instance ? GamePlayControll::instance->level.get() : nullptr;
+    // Without a current level (coming soon) the line is harmless.
+    line->gameObject()->SetTag(level && level->_linedestroy ? tags::Finish : tags::Respawn);
+    return;
+  }
+  // Too short to count: thrown away, and a new stroke may begin. It releases nothing.
+  scene().Destroy(line->gameObject());
+  currentLine.Reset();
+  Drawed = false;
+}
+
+void LinesDrawer::ActiveLine() {
+  Line* line = currentLine.get();
+  if (!line || line->IsDestroying()) return;
+  line->UsePhysics(true);
+  currentLine.Reset();
+  if (GamePlayControll::instance) GamePlayControll::instance->CheckVictory();
+}
+
+void LinesDrawer::ResetLine() {
+  ObjectPool* pool = nullptr;
+  for (Ref<Line>& line : lines) {
+    if (!line || line->IsDestroying()) continue;
+    if (!pool) pool = &ObjectPool::instance(scene());
+    pool->Recycle(line->gameObject());
+  }
+  lines.clear();
+  Drawed = false;
+}
+
+Body* LinesDrawer::LineBody() const { return gameObject()->GetComponentInChildren<Body>(); }
+
+}  // namespace ink

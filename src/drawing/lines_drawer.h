@@ -1,0 +1,71 @@
+// Turns the player's finger stroke into one Line per attempt. A stroke may not cross no-draw areas
+// or protected characters; the finger lift makes the accepted line solid and releases the level.
+// Lines are children of this object, which sits at the world origin, unrotated and unscaled.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/line.h"
+#include "platform/scene/component.h"
+
+namespace ink {
+
+class Body;
+class Camera;
+class Template;
+
+class LinesDrawer : public Component {
+  INK_COMPONENT(LinesDrawer)
+
+ public:
+  static inline LinesDrawer* instance = nullptr;
+
+  // Resource path of the line template (its root carries Line).
+  std::string lineTemplate = "prefabs/Line";
+  // Layer masks (bit i = layer i) a stroke may not cross: no-draw areas, and the characters.
+  int cantDrawOverLayer = 0;
+  int Player = 0;
+  LineGradient lineColor;
+  float linePointsMinDistance = 0.08f;
+  // World units; the no-draw probe is a circle of a third of this around the finger.
+  float lineWidth = 0.2f;
+  // Every line made since the last reset, in creation order.
+  std::vector<Ref<Line>> lines;
+
+  // Removes every line and allows a new stroke.
+  void ResetLine();
+
+  // The accepted line's body as level scripts reach it: the first body under this object, or
+  // nullptr when no line exists (a release caused by a death before any stroke).
+  Body* LineBody() const;
+  Line* current() const { return currentLine.get(); }
+  bool drawn() const { return Drawed; }
+
+  void Reflect(FieldVisitor& v) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  // The input step, after every other per-frame hook.
+  void LateUpdate() override;
+
+ private:
+  void BeginDraw();
+  void Draw();
+  void EndDraw();
+  void ActiveLine();
+  bool Blocked(Vec2 p) const;
+  const Template* LineTemplate();
+
+  // Its integer value is used unchanged as the layer number of an accepted line.
+  int CantDrawOverlayer = 0;
+  int cantDrawOverLayerIndex = 0;
+  Ref<Line> currentLine;
+  Ref<Camera> cam;
+  bool Drawed = false;
+  bool drawing = false;
+  std::shared_ptr<const Template> template_;
+  bool templateFailed_ = false;
+};
+
+}  // namespace ink
