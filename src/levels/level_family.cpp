@@ -1,6 +1,7 @@
 // The shared release steps, projectile launching and verdict rules of the level scripts.
 #include "levels/level_family.h"
 
+#include "actors/boom.h"
 #include "actors/player.h"
 #include "actors/stick_man.h"
 #include "drawing/lines_drawer.h"
@@ -110,6 +111,22 @@ bool LinePush(Vec2 force) {
   Body* line = AcceptedLineBody();
   if (line) line->AddForce(force);
   return line != nullptr;
+}
+
+std::vector<Ref<Boom>> CollectBombs(const Level& level) {
+  std::vector<Ref<Boom>> bombs;
+  for (Boom* b : level.gameObject()->GetComponentsInChildren<Boom>()) bombs.emplace_back(b);
+  return bombs;
+}
+
+void DetonateBombs(const std::vector<Ref<Boom>>& bombs) {
+  for (const Ref<Boom>& b : bombs)
+    if (b) b->Explose();
+}
+
+void DetonateActiveBombs(const std::vector<Ref<Boom>>& bombs) {
+  for (const Ref<Boom>& b : bombs)
+    if (b && b->gameObject()->activeInHierarchy()) b->Explose();
 }
 
 void Ready(Body& projectile, const Level& level) {
