@@ -1,14 +1,24 @@
 // DrawContext: screen mapping and the interpolated drawing pose of objects carried by bodies.
 #include "platform/render/renderer.h"
 
+#include "platform/physics/body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 
 namespace ink {
 
 namespace {
-BodyPoseFn g_bodyPose = nullptr;
+
+// A dynamic, simulated body on the object is drawn where it was `alpha` of the way between the
+// last two physics steps.
+bool BodyPose(const GameObject& object, float alpha, Vec2& position, float& degrees) {
+  const Body* body = object.GetComponent<Body>();
+  return body && body->IsActiveAndEnabled() && body->InterpolatedPose(alpha, position, degrees);
 }
+
+BodyPoseFn g_bodyPose = &BodyPose;
+
+}  // namespace
 
 void SetBodyPoseInterpolation(BodyPoseFn fn) { g_bodyPose = fn; }
 BodyPoseFn BodyPoseInterpolation() { return g_bodyPose; }

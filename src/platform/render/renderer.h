@@ -52,7 +52,8 @@ class Renderer : public Component {
 };
 
 // How a body's drawn pose is found: the position and z angle (degrees) between the last two
-// physics steps. The physics module installs it; without one, objects are drawn where they are.
+// physics steps. By default a dynamic Body on the object answers; nullptr draws every object
+// exactly where its transform is.
 using BodyPoseFn = bool (*)(const GameObject& object, float alpha, Vec2& position, float& degrees);
 void SetBodyPoseInterpolation(BodyPoseFn fn);
 BodyPoseFn BodyPoseInterpolation();

@@ -33,11 +33,26 @@ bool Window::Open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Without a display server SDL would fall back to its invisible offscreen driver.
+  if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    error_ = "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = std::string("no display available (") + SDL_GetError() + ")";
     return false;
   }
   impl_->videoStarted = true;
+  // The invisible drivers count only when asked for by name (tests use "dummy").
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    error_ = "no display available (only SDL's invisible video driver started)";
+    return false;
+  }
   if (SDL_GetNumVideoDisplays() < 1) {
     error_ = "no display available (no video display found)";
     return false;
