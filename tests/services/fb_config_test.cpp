@@ -203,6 +203,12 @@ TEST(RemoteConfigAddress, BadProjectFilesGiveNoAddressWithAClearLine) {
   }
 }
 
+TEST(RemoteConfigAddress, TheGamesProjectFileReadsWithoutComplaint) {
+  LogCapture log;
+  RemoteConfigAddress("", DefaultProjectFile());
+  for (const auto& line : log.lines()) EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+}
+
 TEST(RemoteConfigAddress, FileAddressFromTheProjectFileReachesFBConfig) {
   TempDir dir;
   WriteFile(dir / "remote.json", R"({"timead": 12})");
