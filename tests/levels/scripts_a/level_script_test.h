@@ -1,0 +1,82 @@
+// Shared by the level script tests: the whole play set-up (physics, line drawer, flow controller,
+// recording screens and sound) on the fixture levels of tests/fixtures/levels_a, and small probes
+// for bodies and physics steps.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "actors/player.h"
+#include "flow/flow_test_support.h"
+#include "flow/level.h"
+#include "platform/physics/body.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
+
+namespace ink::testing {
+
+inline constexpr float kStep = 0.02f;  // the project's physics step
+
+class LevelScriptTest : public ::testing::Test {
+ protected:
+  FixtureAssets assets{INK_TEST_FIXTURES "/levels_a/Level"};
+  PlayWorld world{200};
+
+  Level* level() const { return world.flow->level.get(); }
+
+  // Loads level n and runs its first frame (the level's and the figures' first-frame hooks).
+  void Load(int n) {
+    world.data->SetLevel(n);
+    world.flow->LoadLevel();
+    ASSERT_NE(level(), nullptr) << "no level " << n;
+    world.Frames(1);
+    ASSERT_TRUE(level()->started());
+  }
+  // Writes level n from a shared layout whose root script is "@Level", as that level's class.
+  void LoadLayout(int n, const std::string& layout) {
+    std::ifstream in(std::string(INK_TEST_FIXTURES "/levels_a/layouts/") + layout + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string json = text.str();
+    ASSERT_FALSE(json.empty()) << layout;
+    for (size_t at; (at = json.find("@Level")) != std::string::npos;)
+      json.replace(at, 6, "Level" + std::to_string(n));
+    assets.WriteLevel(n, json);
+    Load(n);
+  }
+
+  GameObject* Object(const std::string& path) const {
+    GameObject* o = level()->gameObject()->FindChild(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o;
+  }
+  Body* BodyOf(const std::string& path) const {
+    GameObject* o = Object(path);
+    return o ? o->GetComponent<Body>() : nullptr;
+  }
+  Player* Figure(size_t i) const { return level()->players.at(i).get(); }
+
+  // The release as a death asks for it: no line exists.
+  void ReleaseWithoutLine() { world.flow->CheckVictory(); }
+  // A short harmless stroke high in the left corner; the finger lift releases the level.
+  void ReleaseWithLine() { world.Stroke(PlayWorld::Straight({-5, 8}, {-3, 8}, 12)); }
+
+  // Runs frames until exactly one more physics step has been taken.
+  void OneStep() {
+    const double before = world.scene.time().fixedTime;
+    while (world.scene.time().fixedTime == before) world.Frames(1);
+    ASSERT_NEAR(world.scene.time().fixedTime - before, kStep, 1e-6);
+  }
+  // The velocity a force gives a body of `mass` during one step.
+  static Vec2 DeltaV(Vec2 force, float mass) { return force * (kStep / mass); }
+
+  static Vec2 Pos(const GameObject* o) {
+    Vec3 p = o->transform().position();
+    return {p.x, p.y};
+  }
+  double Now() const { return world.scene.time().time; }
+};
+
+}  // namespace ink::testing
