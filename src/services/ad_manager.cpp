@@ -83,8 +83,8 @@ void AdManager::FBConfig_fbConfigDone(float val) {
 
 void AdManager::ShowInterstitialAd(std::function<void()> callback) {
   AdService* ads = testAds ? nullptr : Ads();
-  const bool show = !testAds && ads && ads->IsInterstitialReady() && CurrentLevel() >= kFirstInterstitialLevel &&
-                    !TimeClock.running();
+  const bool show = !testAds && ads && ads->IsInterstitialReady() &&
+                    CurrentLevel() >= kFirstInterstitialLevel && !TimeClock.running();
   if (!show) {
     if (callback) callback();
     return;

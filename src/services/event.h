@@ -24,7 +24,8 @@ class Event {
   }
   // Removing a handler during Raise means it is not called for the rest of that Raise.
   void Unsubscribe(Token token) {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [token](const Entry& e) { return e.token == token; }),
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
+                                   [token](const Entry& e) { return e.token == token; }),
                     handlers_.end());
   }
   bool HasSubscribers() const { return !handlers_.empty(); }
@@ -46,7 +47,8 @@ class Event {
     Handler handler;
   };
   bool Subscribed(Token token) const {
-    return std::any_of(handlers_.begin(), handlers_.end(), [token](const Entry& e) { return e.token == token; });
+    return std::any_of(handlers_.begin(), handlers_.end(),
+                       [token](const Entry& e) { return e.token == token; });
   }
   std::vector<Entry> handlers_;
   Token lastToken_ = 0;

@@ -25,7 +25,8 @@ void RateManager::Start() {
 }
 
 void RateManager::DelayLoadReview() {
-  StartRoutine(StartReview([](bool ready) { Log::Info(kSub, "Is ready Review : ", ready ? "True" : "False"); }));
+  StartRoutine(
+      StartReview([](bool ready) { Log::Info(kSub, "Is ready Review : ", ready ? "True" : "False"); }));
 }
 
 Routine RateManager::StartReview(std::function<void(bool)> callback) {

@@ -63,10 +63,11 @@ TEST_P(AdStartUp, RecordsNoConsentUnlessDecidedInitialisesAndAsksForTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdStartUp,
-    ::testing::Values(StartUpCase{"FirstRun", false, false, false, {"SetConsent", "Initialize", "ShowBanner"}},
-                      StartUpCase{"ConsentDecidedBefore", true, false, false, {"Initialize", "ShowBanner"}},
-                      StartUpCase{"BannerAlreadyOnScreen", false, true, false, {"SetConsent", "Initialize"}},
-                      StartUpCase{"TestModeAsksForNoBanner", false, false, true, {"SetConsent", "Initialize"}}),
+    ::testing::Values(
+        StartUpCase{"FirstRun", false, false, false, {"SetConsent", "Initialize", "ShowBanner"}},
+        StartUpCase{"ConsentDecidedBefore", true, false, false, {"Initialize", "ShowBanner"}},
+        StartUpCase{"BannerAlreadyOnScreen", false, true, false, {"SetConsent", "Initialize"}},
+        StartUpCase{"TestModeAsksForNoBanner", false, false, true, {"SetConsent", "Initialize"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One interstitial request: when it is made (game time) and whether it must show an advert.
@@ -122,13 +123,14 @@ TEST_P(InterstitialPacing, ShowsOnlyWhenDueAndRunsEveryContinuationExactlyOnce) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterstitialPacing,
-    ::testing::Values(PacingCase{"LevelSixSkips", false, true, 6, {{1, false}}},
-                      PacingCase{"LevelSevenShows", false, true, 7, {{1, true}}},
-                      PacingCase{"NoInterstitialReady", false, false, 9, {{1, false}}},
-                      PacingCase{"TestModeNeverShows", true, true, 9, {{1, false}, {30, false}}},
-                      // 5 s later: at once and without restarting; 21 s after the first: again.
-                      PacingCase{"CoolDownOfTwenty", false, true, 7, {{1, true}, {6, false}, {22, true}}},
-                      PacingCase{"CoolDownEndsAfterTwenty", false, true, 12, {{1, true}, {20.9, false}, {21.1, true}}}),
+    ::testing::Values(
+        PacingCase{"LevelSixSkips", false, true, 6, {{1, false}}},
+        PacingCase{"LevelSevenShows", false, true, 7, {{1, true}}},
+        PacingCase{"NoInterstitialReady", false, false, 9, {{1, false}}},
+        PacingCase{"TestModeNeverShows", true, true, 9, {{1, false}, {30, false}}},
+        // 5 s later: at once and without restarting; 21 s after the first: again.
+        PacingCase{"CoolDownOfTwenty", false, true, 7, {{1, true}, {6, false}, {22, true}}},
+        PacingCase{"CoolDownEndsAfterTwenty", false, true, 12, {{1, true}, {20.9, false}, {21.1, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, RequestWithoutCallbackShowsAndCallsNothing) {
@@ -211,12 +213,13 @@ TEST_P(RewardedVideo, CallsTheActionExactlyOnce) {
   EXPECT_EQ(got[0], c.expectGranted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RewardedVideo,
-                         ::testing::Values(RewardCase{"WatchedToTheEnd", false, true, true, 0, true, true},
-                                           RewardCase{"ClosedEarlyStillGrants", false, true, false, 0, true, true},
-                                           RewardCase{"NoneReadyRefusesAtOnce", false, false, true, 1, false, false},
-                                           RewardCase{"TestModeGrantsAtOnce", true, true, true, 1, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewardedVideo,
+    ::testing::Values(RewardCase{"WatchedToTheEnd", false, true, true, 0, true, true},
+                      RewardCase{"ClosedEarlyStillGrants", false, true, false, 0, true, true},
+                      RewardCase{"NoneReadyRefusesAtOnce", false, false, true, 1, false, false},
+                      RewardCase{"TestModeGrantsAtOnce", true, true, true, 1, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerTest, SecondRewardedRequestBeforeTheFirstEndsReplacesItsAction) {
   Boot();
@@ -240,7 +243,7 @@ TEST_F(AdManagerTest, AvailabilityAndBannerCalls) {
   ads->HideBanner();
   EXPECT_FALSE(service.bannerShown);
   ads->ShowBanner();
-  ads->ShowBanner();  // already on screen: not asked again
+  ads->ShowBanner();                         // already on screen: not asked again
   EXPECT_EQ(ServiceCalls("ShowBanner"), 2);  // start-up and once here
 }
 
@@ -248,7 +251,8 @@ TEST_F(AdManagerTest, DeadCounterCyclesEveryFifthCall) {
   Boot();
   std::vector<bool> got;
   for (int i = 0; i < 11; ++i) got.push_back(ads->onCheckDead());
-  EXPECT_EQ(got, (std::vector<bool>{false, false, false, false, true, false, false, false, false, true, false}));
+  EXPECT_EQ(got,
+            (std::vector<bool>{false, false, false, false, true, false, false, false, false, true, false}));
 }
 
 TEST_F(AdManagerTest, SecondManagerDestroysItsOwnObject) {

@@ -54,7 +54,8 @@ TEST_P(ScriptedFetch, SubscribersReceiveOneValueOnTheNextFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedFetch,
     ::testing::Values(ScriptedCase{"RemoteValue", FetchStatus::Success, {{"timead", 25}}, 25},
-                      ScriptedCase{"FractionNarrowedToFloat", FetchStatus::Success, {{"timead", 12.5}}, 12.5f},
+                      ScriptedCase{
+                          "FractionNarrowedToFloat", FetchStatus::Success, {{"timead", 12.5}}, 12.5f},
                       ScriptedCase{"ZeroAccepted", FetchStatus::Success, {{"timead", 0}}, 0},
                       ScriptedCase{"AnHourAccepted", FetchStatus::Success, {{"timead", 3600}}, 3600},
                       ScriptedCase{"MissingKey", FetchStatus::Success, {{"other", 5}}, 40},
@@ -155,7 +156,8 @@ TEST_P(HttpFetch, DeliversTheRemoteValueOrTheFallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HttpFetch,
-                         ::testing::Values(HttpCase{"Value25", 200, R"({"timead": 25, "other": 1})", false, 25},
+                         ::testing::Values(HttpCase{"Value25", 200, R"({"timead": 25, "other": 1})", false,
+                                                    25},
                                            HttpCase{"MissingKey", 200, R"({"other": 25})", false, 40},
                                            HttpCase{"GarbageBody", 200, "<html>oops</html>", false, 40},
                                            HttpCase{"NotAnObject", 200, "[25]", false, 40},
@@ -166,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpFetch,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FBConfigHttp, NoServerAndNoAddressGiveTheFallback) {
-  EXPECT_EQ(FetchThroughTheRealService("http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + "/c", 5),
+  EXPECT_EQ(FetchThroughTheRealService(
+                "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + "/c", 5),
             std::vector<float>{40});
   EXPECT_EQ(FetchThroughTheRealService("", 5), std::vector<float>{40});
   EXPECT_EQ(FetchThroughTheRealService("ftp://127.0.0.1/c.json", 5), std::vector<float>{40});
@@ -175,7 +178,8 @@ TEST(FBConfigHttp, NoServerAndNoAddressGiveTheFallback) {
 TEST(RemoteConfigAddress, CommandLineWinsOverTheProjectFile) {
   TempDir dir;
   const std::string project = dir / "project.json";
-  WriteFile(project, R"({"layers": ["Default"], "remoteConfigUrl": "https://config.example/inkshield.json"})");
+  WriteFile(project,
+            R"({"layers": ["Default"], "remoteConfigUrl": "https://config.example/inkshield.json"})");
   EXPECT_EQ(RemoteConfigAddress("", project), "https://config.example/inkshield.json");
   EXPECT_EQ(RemoteConfigAddress("http://127.0.0.1:8080/c.json", project), "http://127.0.0.1:8080/c.json");
 }
@@ -198,8 +202,10 @@ TEST(RemoteConfigAddress, BadProjectFilesGiveNoAddressWithAClearLine) {
     if (c.text) WriteFile(project, c.text);
     LogCapture log;
     EXPECT_EQ(RemoteConfigAddress("", project), "");
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged));
-    else EXPECT_TRUE(log.lines().empty());
+    if (c.logged)
+      EXPECT_TRUE(log.Contains(c.logged));
+    else
+      EXPECT_TRUE(log.lines().empty());
   }
 }
 
@@ -213,7 +219,8 @@ TEST(RemoteConfigAddress, FileAddressFromTheProjectFileReachesFBConfig) {
   TempDir dir;
   WriteFile(dir / "remote.json", R"({"timead": 12})");
   WriteFile(dir / "project.json", R"({"remoteConfigUrl": "file://)" + (dir / "remote.json") + R"("})");
-  EXPECT_EQ(FetchThroughTheRealService(RemoteConfigAddress("", dir / "project.json"), 5), std::vector<float>{12});
+  EXPECT_EQ(FetchThroughTheRealService(RemoteConfigAddress("", dir / "project.json"), 5),
+            std::vector<float>{12});
 }
 
 }  // namespace

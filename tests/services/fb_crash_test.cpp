@@ -54,7 +54,8 @@ TEST_P(CrashStartUp, StartsOnlyAfterTheCheckPassed) {
 INSTANTIATE_TEST_SUITE_P(Cases, CrashStartUp,
                          ::testing::Values(CrashCase{"Available", DependencyStatus::Available, 1},
                                            CrashCase{"Missing", DependencyStatus::UnavailableMissing, 0},
-                                           CrashCase{"Permission", DependencyStatus::UnavailablePermission, 0},
+                                           CrashCase{"Permission", DependencyStatus::UnavailablePermission,
+                                                     0},
                                            CrashCase{"Other", DependencyStatus::UnavailableOther, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

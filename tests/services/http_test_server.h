@@ -72,9 +72,10 @@ class HttpTestServer {
         held_.push_back(fd);
         continue;
       }
-      std::string out = "HTTP/1.1 " + std::to_string(reply_.status) + " Scripted\r\nContent-Type: application/json\r\n" +
-                        "Content-Length: " + std::to_string(reply_.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                        reply_.body;
+      std::string out = "HTTP/1.1 " + std::to_string(reply_.status) +
+                        " Scripted\r\nContent-Type: application/json\r\n" +
+                        "Content-Length: " + std::to_string(reply_.body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + reply_.body;
       for (size_t sent = 0; sent < out.size();) {
         ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;

@@ -53,7 +53,8 @@ class RatePopupTest : public ::testing::Test {
   }
   std::vector<bool> Lit() const {
     std::vector<bool> out;
-    for (const Ref<StartButtonRate>& star : panel->starButtons()) out.push_back(star->image()->sprite() == panel->OnStar);
+    for (const Ref<StartButtonRate>& star : panel->starButtons())
+      out.push_back(star->image()->sprite() == panel->OnStar);
     return out;
   }
   bool Shown() const { return popup->activeSelf(); }
@@ -78,7 +79,8 @@ TEST_P(StarRules, GoodRatingOpensTheStoreOnceAndStopsThePrompt) {
   Tap("RateBTN");
 
   EXPECT_FALSE(Shown()) << "the popup closes in every case";
-  EXPECT_EQ(w.fakes.urlOpener.opened, c.goodRating ? std::vector<std::string>{kStore} : std::vector<std::string>{});
+  EXPECT_EQ(w.fakes.urlOpener.opened,
+            c.goodRating ? std::vector<std::string>{kStore} : std::vector<std::string>{});
   EXPECT_EQ(RatedKey(), c.goodRating);
   EXPECT_EQ(w.prefs->HasKey("rated"), c.goodRating) << "only the value 1 is ever written";
   panel->CheckRate();
@@ -161,8 +163,14 @@ TEST_F(RatePopupTest, CloseControlHidesAndSecondPopupDestroysItself) {
 }
 
 // The review manager: what it logs (quoted lines only) and whether the store listing opened.
-const std::vector<std::string> kTrail = {"Is ready Review : True", "Is ready Review : False", "REVIEW TRUE",
-                                         "REVIEW FAIL", "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 3",
+const std::vector<std::string> kTrail = {"Is ready Review : True",
+                                         "Is ready Review : False",
+                                         "REVIEW TRUE",
+                                         "REVIEW FAIL",
+                                         "co chay rate",
+                                         "REVIEW 1",
+                                         "REVIEW 2",
+                                         "REVIEW 3",
                                          "REVIEW 4"};
 
 struct ReviewCase {
@@ -193,29 +201,32 @@ TEST_P(ReviewTrail, PreparesAfterTenSecondsAndFallsBackToTheStore) {
   manager->ShowTheReview();
   w.Run(0.5);
   EXPECT_EQ(Only(LinesOf(log, "rate"), kTrail), c.trail);
-  EXPECT_EQ(w.fakes.urlOpener.opened, c.opensStore ? std::vector<std::string>{kStore} : std::vector<std::string>{});
+  EXPECT_EQ(w.fakes.urlOpener.opened,
+            c.opensStore ? std::vector<std::string>{kStore} : std::vector<std::string>{});
   EXPECT_FALSE(manager->hasPreparedReview()) << "a prepared review serves one launch";
   EXPECT_EQ(w.fakes.review.launched.size(), c.prepares ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReviewTrail,
-    ::testing::Values(ReviewCase{"LaunchFails",
-                                 true,
-                                 false,
-                                 {"Is ready Review : True", "REVIEW TRUE", "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 3"},
-                                 true},
-                      ReviewCase{"LaunchRuns",
-                                 true,
-                                 true,
-                                 {"Is ready Review : True", "REVIEW TRUE", "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 4"},
-                                 false},
-                      ReviewCase{"PreparationFails",
-                                 false,
-                                 true,
-                                 {"Is ready Review : False", "REVIEW FAIL", "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 3"},
-                                 true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReviewTrail,
+                         ::testing::Values(ReviewCase{"LaunchFails",
+                                                      true,
+                                                      false,
+                                                      {"Is ready Review : True", "REVIEW TRUE",
+                                                       "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 3"},
+                                                      true},
+                                           ReviewCase{"LaunchRuns",
+                                                      true,
+                                                      true,
+                                                      {"Is ready Review : True", "REVIEW TRUE",
+                                                       "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 4"},
+                                                      false},
+                                           ReviewCase{"PreparationFails",
+                                                      false,
+                                                      true,
+                                                      {"Is ready Review : False", "REVIEW FAIL",
+                                                       "co chay rate", "REVIEW 1", "REVIEW 2", "REVIEW 3"},
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RateManager, WithoutAPreparedReviewTheStoreListingOpens) {
   ServicesWorld w;

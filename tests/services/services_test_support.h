@@ -51,7 +51,8 @@ inline std::vector<std::string> LinesOf(const LogCapture& log, const std::string
 }
 
 // The lines among `lines` that are one of `wanted`, in order.
-inline std::vector<std::string> Only(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+inline std::vector<std::string> Only(const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& wanted) {
   std::vector<std::string> out;
   for (const auto& l : lines)
     if (std::find(wanted.begin(), wanted.end(), l) != wanted.end()) out.push_back(l);

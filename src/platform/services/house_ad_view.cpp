@@ -50,7 +50,9 @@ struct Pen {
   Vec2 origin;  // pixel position of the reference point (0, 0)
 
   Vec2 P(float x, float y) const { return {origin.x + x * u, origin.y + y * u}; }
-  Rect R(float x, float y, float w, float h) const { return {origin.x + x * u, origin.y + y * u, w * u, h * u}; }
+  Rect R(float x, float y, float w, float h) const {
+    return {origin.x + x * u, origin.y + y * u, w * u, h * u};
+  }
   // A rectangle of size (w, h) centred on (x, y).
   Rect C(float x, float y, float w, float h) const { return R(x - w / 2, y - h / 2, w, h); }
 
@@ -107,7 +109,8 @@ void DrawClose(const Pen& pen, const HouseAdLayout& layout, const HouseAdOverlay
     Rect r = layout.closeIcon;
     Vec2 natural;
     if (pen.frame.textures.SpriteSize("ui/cross.svg", natural)) {
-      TextureHandle tex = pen.frame.textures.Sprite("ui/cross.svg", int(std::ceil(r.width)), int(std::ceil(r.height)));
+      TextureHandle tex =
+          pen.frame.textures.Sprite("ui/cross.svg", int(std::ceil(r.width)), int(std::ceil(r.height)));
       if (tex) {
         pen.list.AddRect(r, Color::White(), tex);
         return;
@@ -150,8 +153,8 @@ void DrawScene(const Pen& pen, float cx, float cy) {
   // The stick figure standing on the grass.
   const float fx = cx - 120, feet = top + h - 170;
   const float ink = 16;
-  pen.Line({{fx - 55, feet}, {fx, feet - 120}, {fx + 55, feet}}, ink, kInk);             // legs
-  pen.Line({{fx, feet - 120}, {fx, feet - 270}}, ink, kInk);                             // body
+  pen.Line({{fx - 55, feet}, {fx, feet - 120}, {fx + 55, feet}}, ink, kInk);              // legs
+  pen.Line({{fx, feet - 120}, {fx, feet - 270}}, ink, kInk);                              // body
   pen.Line({{fx - 80, feet - 170}, {fx, feet - 240}, {fx + 80, feet - 170}}, ink, kInk);  // arms
   pen.Disc(fx, feet - 322, 56, kInk);
   pen.Disc(fx, feet - 322, 46, Color::White());
@@ -192,7 +195,8 @@ void DrawInterstitial(const Pen& pen, const HouseAdLayout& layout, const HouseAd
   DrawClose(pen, layout, o);
 }
 
-void DrawRewarded(const Pen& pen, const HouseAdLayout& layout, const HouseAdOverlay& o, float H, float duration) {
+void DrawRewarded(const Pen& pen, const HouseAdLayout& layout, const HouseAdOverlay& o, float H,
+                  float duration) {
   pen.list.AddRect(layout.screen, kVideoBackdrop);
   const float hUnits = H / pen.u;
   const float cx = kRefWidth / 2, cy = hUnits / 2;
@@ -322,9 +326,14 @@ void HouseAdView::Draw(DrawList& list, const RenderFrame& frame) const {
   const float H = float(frame.height);
   // A full-screen advert covers the banner, as the mediation services do.
   switch (o.kind) {
-    case HouseAdOverlay::Kind::Interstitial: DrawInterstitial(pen, layout, o, H); return;
-    case HouseAdOverlay::Kind::Rewarded: DrawRewarded(pen, layout, o, H, timings_.rewardedDuration); return;
-    case HouseAdOverlay::Kind::None: break;
+    case HouseAdOverlay::Kind::Interstitial:
+      DrawInterstitial(pen, layout, o, H);
+      return;
+    case HouseAdOverlay::Kind::Rewarded:
+      DrawRewarded(pen, layout, o, H, timings_.rewardedDuration);
+      return;
+    case HouseAdOverlay::Kind::None:
+      break;
   }
   if (o.banner) DrawBanner(pen, layout);
 }

@@ -20,11 +20,11 @@ struct RenderFrame;
 // Where the advert's parts sit on a screen of a given pixel size (y down, origin top-left).
 // Drawing and hit tests use the same layout, so the close control takes presses where it shows.
 struct HouseAdLayout {
-  float unit = 1;       // pixels per unit of the 1080 x 1920 reference, fitted to the screen
+  float unit = 1;  // pixels per unit of the 1080 x 1920 reference, fitted to the screen
   Rect screen;
-  Rect close;           // the close control's press area; empty when it takes no presses
-  Rect closeIcon;       // where the cross is drawn (inside `close`)
-  Rect banner;          // the banner strip; empty when no banner is up
+  Rect close;      // the close control's press area; empty when it takes no presses
+  Rect closeIcon;  // where the cross is drawn (inside `close`)
+  Rect banner;     // the banner strip; empty when no banner is up
 };
 HouseAdLayout LayoutHouseAd(const HouseAdOverlay& overlay, int width, int height);
 

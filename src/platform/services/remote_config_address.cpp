@@ -36,7 +36,8 @@ std::string RemoteConfigAddress(std::string_view commandLine, const std::string&
   auto it = json.find(kKey);
   if (it == json.end()) return {};
   if (!it->is_string()) {
-    Log::Error(kSub, projectFile, ": /", kKey, ": must be a string (an http, https or file address); ignored");
+    Log::Error(kSub, projectFile, ": /", kKey,
+               ": must be a string (an http, https or file address); ignored");
     return {};
   }
   return it->get<std::string>();

@@ -12,6 +12,7 @@ std::string DefaultProjectFile();
 // The address to fetch from: `commandLine` when it is not empty, else the project file's
 // "remoteConfigUrl" string. Empty when neither gives one (every fetch then fails and the game uses
 // its fallbacks). A missing file, broken JSON or a value that is not a string is logged.
-std::string RemoteConfigAddress(std::string_view commandLine, const std::string& projectFile = DefaultProjectFile());
+std::string RemoteConfigAddress(std::string_view commandLine,
+                                const std::string& projectFile = DefaultProjectFile());
 
 }  // namespace ink

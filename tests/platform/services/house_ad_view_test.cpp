@@ -88,7 +88,8 @@ TEST_P(HouseAdShapes, InterstitialCoversTheFrameAndShowsItsCloseControlAfterOneS
   EXPECT_EQ(closed, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HouseAdShapes, ::testing::Values(Vec2{540, 960}, Vec2{720, 1560}, Vec2{1280, 720}),
+INSTANTIATE_TEST_SUITE_P(Screens, HouseAdShapes,
+                         ::testing::Values(Vec2{540, 960}, Vec2{720, 1560}, Vec2{1280, 720}),
                          [](const auto& info) {
                            return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
                          });
@@ -99,7 +100,8 @@ TEST(HouseAdView, RewardedVideoShowsItsCountdownAndThenTheReward) {
   s.ads.Tick(2.0f);
   s.Draw();
   s.Save("rewarded");
-  EXPECT_TRUE(Reddish(s.At(s.CrossDisc()))) << "closing early is allowed, so the control is there from the start";
+  EXPECT_TRUE(Reddish(s.At(s.CrossDisc())))
+      << "closing early is allowed, so the control is there from the start";
   // The progress ring: two fifths done, so the ring's top right is lit yellow, its left is not.
   const HouseAdLayout l = s.view.Layout();
   const float u = l.unit;
