@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/services/analytics_outbox.h"
+#include "services/analytics_command.h"
 
 namespace ink {
 
@@ -14,19 +14,7 @@ int AnalyticsCommand(const CommonOptions& common, int last) {
     return 2;
   }
   std::string dir = common.dataDir.empty() ? DefaultDataDir() : common.dataDir;
-  std::filesystem::path db = std::filesystem::path(dir) / "prefs.db";
-  if (!std::filesystem::exists(db)) {
-    std::cout << "no analytics yet (" << db.string() << " does not exist)\n";
-    return 0;
-  }
-  OutboxReadResult result = ReadOutbox(db.string(), size_t(last));
-  if (!result.ok) {
-    std::cerr << "inkshield analytics: " << result.error << "\n";
-    return 2;
-  }
-  for (const OutboxRow& row : result.rows) std::cout << FormatOutboxRow(row) << "\n";
-  if (result.rows.empty()) std::cout << "the outbox is empty\n";
-  return 0;
+  return PrintAnalytics((std::filesystem::path(dir) / "prefs.db").string(), size_t(last), std::cout);
 }
 
 }  // namespace ink

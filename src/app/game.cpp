@@ -16,7 +16,9 @@
 #include "platform/render/render_system.h"
 #include "platform/render/render_target.h"
 #include "platform/scene/scene.h"
+#include "platform/services/house_ad_view.h"
 #include "platform/services/local_services.h"
+#include "platform/services/remote_config_address.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 
@@ -62,6 +64,7 @@ struct Game::Impl {
 
 Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
+  LocalServiceOptions localOptions;
   m.dataDir = ResolveDataDir(options_.dataDir);
   m.prefs = std::make_unique<PreferenceStore>((std::filesystem::path(m.dataDir) / "prefs.db").string());
 
@@ -69,9 +72,9 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
     m.hub = *options_.services;
     if (!m.hub.mainQueue) m.hub.mainQueue = &m.mainQueue;
   } else {
-    LocalServiceOptions lo;
+    LocalServiceOptions& lo = localOptions;
     lo.crashDir = (std::filesystem::path(m.dataDir) / "crashes").string();
-    lo.remoteConfig.address = options_.remoteConfigUrl;
+    lo.remoteConfig.address = RemoteConfigAddress(options_.remoteConfigUrl);
     m.local = std::make_unique<LocalServices>(*m.prefs, m.mainQueue, lo);
     m.hub = m.local->Hub();
   }
@@ -87,6 +90,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
   s.AddSystem<AudioSystem>(s, std::move(audio));
   RenderSystem& render = s.AddSystem<RenderSystem>();
   render.SetScreenSize(options_.screenWidth, options_.screenHeight);
+  if (m.local) s.AddSystem<HouseAdView>(s, m.local->ads, localOptions.ads);
   if (options_.offscreen) {
     m.offscreen = std::make_unique<OffscreenTarget>(options_.screenWidth, options_.screenHeight);
     if (!m.offscreen->ok()) m.offscreen.reset();
