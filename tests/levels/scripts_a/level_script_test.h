@@ -47,8 +47,18 @@ class LevelScriptTest : public ::testing::Test {
     Load(n);
   }
 
+  // A "a/b" path below the level object, or a plain name anywhere in it (inactive ones too).
   GameObject* Object(const std::string& path) const {
-    GameObject* o = level()->gameObject()->FindChild(path);
+    GameObject* o = nullptr;
+    if (path.find('/') != std::string::npos) {
+      o = level()->gameObject()->FindChild(path);
+    } else {
+      level()->gameObject()->ForEachInTree(
+          [&](GameObject& g) {
+            if (!o && g.name() == path) o = &g;
+          },
+          true);
+    }
     EXPECT_NE(o, nullptr) << path;
     return o;
   }
