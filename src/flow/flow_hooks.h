@@ -32,6 +32,7 @@ class PlayingScreen {
 class HintScreen {
  public:
   virtual ~HintScreen() = default;
+  virtual void ShowHint() = 0;  // shows the current level's hint (levels 1 and 2 on their first frame)
   virtual void ExitHint() = 0;  // removes a shown hint picture
 };
 

@@ -96,6 +96,7 @@ class ScreensProbe final : public Component,
   void ShowPlayingView() override { Add("playing view"); }
   void SetLevelText(const std::string& t) override { levelText = t; Add("title " + t); }
   void SetHintText(const std::string& t) override { hintText = t; Add("hint text " + t); }
+  void ShowHint() override { Add("show hint"); }
   void ExitHint() override { Add("exit hint"); }
   void PlayRandomBGsound() override { Add("music"); }
   void PlaySound(std::string_view id) override { Add("sound " + std::string(id)); }
