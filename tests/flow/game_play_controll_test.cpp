@@ -102,6 +102,21 @@ TEST_F(FlowTest, ALineAcrossThePostsShieldsTheFigureAndWins) {
   EXPECT_EQ(world.journal.Count("sound win"), 1);
 }
 
+TEST_F(FlowTest, ADeadlyLineKillsTheFigureItFallsOn) {
+  assets.WriteLevel(2, R"({"format": 1, "root": {"name": "Deadly",
+      "components": [{"type": "FixtureLevel", "players": ["man"], "_linedestroy": true}],
+      "children": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -5], "components": [{"type": "BoxCollider", "size": [11.25, 2]}]},
+        {"name": "Man", "id": "man", "prefab": "prefabs/StickMan", "position": [0, -3.05]}]}})");
+  Load(2);
+  world.Stroke(PlayWorld::Straight({-0.6f, -1.5f}, {0.6f, -1.5f}, 12));  // just above the head
+  ASSERT_EQ(world.drawer->lines.size(), 1u);
+  EXPECT_EQ(world.drawer->lines[0]->gameObject()->tag(), "Finish");
+  world.Run(5.5);
+  EXPECT_FALSE(level()->players[0]->Life);
+  EXPECT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Lost);
+}
+
 TEST_F(FlowTest, HeldBodiesJoinTheSimulationOnlyAfterPlaylevel) {
   Load(2);
   Body* weight = level()->Rigidlists[0].get();
