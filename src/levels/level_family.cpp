@@ -10,7 +10,6 @@
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 
@@ -206,19 +205,7 @@ void PlaySound(const Component& from, std::string_view id) {
 }
 
 void ShowHint(const Component& from) {
-  // The hint controller's ShowHint is the operation its on-screen button is bound to; a scene
-  // without a hint controller (a test, a headless attempt) shows nothing.
-  OperationRegistry::Operation show = OperationRegistry::Get().Find("HintControll", "ShowHint");
-  if (!show) return;
-  Component* controller = nullptr;
-  Scene& scene = from.scene();
-  for (size_t i = 0; i < scene.rootCount() && !controller; ++i) {
-    scene.root(i)->ForEachInTree([&](GameObject& o) {
-      for (size_t k = 0; k < o.componentCount() && !controller; ++k)
-        if (std::string_view(o.component(k)->TypeName()) == "HintControll") controller = o.component(k);
-    });
-  }
-  if (controller) show(*controller);
+  if (HintScreen* hints = FlowHooks::Hints(from.scene())) hints->ShowHint();
 }
 
 namespace {

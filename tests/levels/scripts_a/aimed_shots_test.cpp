@@ -33,6 +33,7 @@ struct ShotCase {
   float preAim;  // 0: no first-frame push
   const char* sound;
   float shot;
+  bool showsHint;
 };
 
 class AimedShot : public AimedShots, public ::testing::WithParamInterface<ShotCase> {};
@@ -42,6 +43,7 @@ class AimedShot : public AimedShots, public ::testing::WithParamInterface<ShotCa
 TEST_P(AimedShot, PushesAtBothCharactersOnTheFirstFrameAndAtTheRelease) {
   const ShotCase& c = GetParam();
   LoadLayout(c.level, "aimed_bullet");
+  EXPECT_EQ(world.journal.Count("show hint"), c.showsHint ? 1 : 0);
   Body* bullet = BodyOf("Bullet");
   ASSERT_NE(bullet, nullptr);  // readied: moved under the level object, keeping its place
   EXPECT_EQ(Pos(bullet->gameObject()), (Vec2{-4, 3}));
@@ -63,10 +65,10 @@ TEST_P(AimedShot, PushesAtBothCharactersOnTheFirstFrameAndAtTheRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AimedShot,
-                         ::testing::Values(ShotCase{"Level1", 1, 20, "gunshot", 700}, ShotCase{"Level8", 8, 20, "gunshot", 700},
-                                           ShotCase{"Level67", 67, 20, "gunshot", 700}, ShotCase{"Level10", 10, 1, "arow", 70},
-                                           ShotCase{"Level18", 18, 10, "gunshot", 1000}, ShotCase{"Level63", 63, 10, "gunshot", 1000},
-                                           ShotCase{"Level65", 65, 10, "gunshot", 1000}),
+                         ::testing::Values(ShotCase{"Level1", 1, 20, "gunshot", 700, true}, ShotCase{"Level8", 8, 20, "gunshot", 700, false},
+                                           ShotCase{"Level67", 67, 20, "gunshot", 700, false}, ShotCase{"Level10", 10, 1, "arow", 70, false},
+                                           ShotCase{"Level18", 18, 10, "gunshot", 1000, false}, ShotCase{"Level63", 63, 10, "gunshot", 1000, false},
+                                           ShotCase{"Level65", 65, 10, "gunshot", 1000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AimedShots, WithNobodyToAimAtTheBulletIsReadiedButNotPushed) {
