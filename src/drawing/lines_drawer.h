@@ -26,7 +26,8 @@ class LinesDrawer : public Component {
   // Layer masks (bit i = layer i) a stroke may not cross: no-draw areas, and the characters.
   int cantDrawOverLayer = 0;
   int Player = 0;
-  LineGradient lineColor;
+  // The ink blue the art was checked against (#2a64d6).
+  LineGradient lineColor{Color(0.165f, 0.392f, 0.839f), Color(0.165f, 0.392f, 0.839f)};
   float linePointsMinDistance = 0.08f;
   // World units; the no-draw probe is a circle of a third of this around the finger.
   float lineWidth = 0.2f;
