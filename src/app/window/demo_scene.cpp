@@ -61,7 +61,8 @@ class DemoDrawer final : public Component {
   int count_ = 0;
 };
 
-SpriteRenderer* AddSprite(Scene& scene, const char* name, const char* path, Vec2 at, float width, int order = 0) {
+SpriteRenderer* AddSprite(Scene& scene, const char* name, const char* path, Vec2 at, float width,
+                          int order = 0) {
   GameObject* o = scene.CreateObject(name);
   o->transform().SetLocalPosition(Vec3(at));
   auto* r = o->AddComponent<SpriteRenderer>();
@@ -102,7 +103,6 @@ void BuildDemoScene(Scene& scene) {
   fx->endSize = 0.02f;
   fx->startColor = {1, 0.85f, 0.3f, 1};
   fx->endColor = {1, 0.3f, 0.05f, 0};
-  fx->additive = true;
   fx->sortingOrder = 3;
 
   // A saw spinning through an animation clip.
@@ -129,7 +129,8 @@ void BuildDemoScene(Scene& scene) {
 
   GameObject* sample = scene.CreateObject("sample line");
   auto* lr = sample->AddComponent<LineRenderer>();
-  lr->positions = {{-4.2f, -1.5f, 0}, {-2.0f, -0.6f, 0}, {0.0f, -2.0f, 0}, {2.5f, -1.0f, 0}, {4.2f, -1.8f, 0}};
+  lr->positions = {
+      {-4.2f, -1.5f, 0}, {-2.0f, -0.6f, 0}, {0.0f, -2.0f, 0}, {2.5f, -1.0f, 0}, {4.2f, -1.8f, 0}};
   lr->startWidth = lr->endWidth = 0.25f;
   lr->startColor = {0.11f, 0.14f, 0.2f, 1};
   lr->endColor = {0.2f, 0.35f, 0.85f, 1};

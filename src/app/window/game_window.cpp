@@ -54,7 +54,8 @@ int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
   auto last = Clock::now();
   int frames = 0;
   while (true) {
-    WindowEvents ev = EventPump::Poll(window, &input, paused ? 100 : 0);
+    // Pointer events while paused are dropped: a click that brings the window back is not a tap.
+    WindowEvents ev = EventPump::Poll(window, paused ? nullptr : &input, paused ? 100 : 0);
     if (ev.quit) break;
     if (ev.focus >= 0) focused = ev.focus == 1;
     if (ev.visible >= 0) visible = ev.visible == 1;
@@ -84,7 +85,8 @@ int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
 
     int fps = scene.time().targetFrameRate;
     if (fps > 0) {
-      auto next = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      auto next =
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       if (Clock::now() < next) std::this_thread::sleep_until(next);
     }
   }

@@ -12,7 +12,7 @@ class Scene;
 
 struct GameWindowOptions {
   std::string title = "Inkshield";
-  int width = 540;    // window points; `--size WxH`
+  int width = 540;  // window points; `--size WxH`
   int height = 960;
   bool vsync = true;
   int maxFrames = 0;  // stop after this many frames (0: until the window is closed)

@@ -13,7 +13,9 @@ namespace {
 
 void Handle(const SDL_Event& e, Window& w, Input* input, WindowEvents& out) {
   float scale = w.pixelScale();
-  auto mouseAt = [&](int x, int y) { return Vec2{static_cast<float>(x) * scale, static_cast<float>(y) * scale}; };
+  auto mouseAt = [&](int x, int y) {
+    return Vec2{static_cast<float>(x) * scale, static_cast<float>(y) * scale};
+  };
   auto fingerAt = [&](float x, float y) {
     return Vec2{x * static_cast<float>(w.width()), y * static_cast<float>(w.height())};
   };
@@ -32,17 +34,32 @@ void Handle(const SDL_Event& e, Window& w, Input* input, WindowEvents& out) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.focus = 0; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.focus = 1; break;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.quit = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.focus = 0;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.focus = 1;
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: out.visible = 0; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          out.visible = 0;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: out.visible = 1; break;
+        case SDL_WINDOWEVENT_SHOWN:
+          out.visible = 1;
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: out.resized = true; break;
-        case SDL_WINDOWEVENT_EXPOSED: out.exposed = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_RESIZED:
+          out.resized = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          out.exposed = true;
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -8,9 +8,9 @@ class Input;
 class Window;
 
 struct WindowEvents {
-  bool quit = false;     // window closed or the app asked to quit
-  int focus = -1;        // 0 focus lost, 1 focus gained, -1 no change (the last event counts)
-  int visible = -1;      // 0 minimised, hidden or sent to the background, 1 back, -1 no change
+  bool quit = false;  // window closed or the app asked to quit
+  int focus = -1;     // 0 focus lost, 1 focus gained, -1 no change (the last event counts)
+  int visible = -1;   // 0 minimised, hidden or sent to the background, 1 back, -1 no change
   bool resized = false;
   bool exposed = false;  // needs redrawing
 };

@@ -40,8 +40,9 @@ int Input::AssignFinger(int64_t device) {
 }
 
 void Input::DropFinger(int64_t device) {
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.device == device; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.device == device; }),
+      fingers_.end());
 }
 
 void Input::ReadInput(Scene& scene) {

@@ -18,7 +18,7 @@ struct PointerEvent {
   Vec2 position;        // screen pixels, or world units when `world`
   int64_t device = -1;  // finger of a touch device; -1 for the mouse and scripted pointers
   bool touch = false;
-  bool world = false;   // position is in world units, converted through the active camera
+  bool world = false;  // position is in world units, converted through the active camera
 };
 
 class Input final : public System {
@@ -70,7 +70,10 @@ class Input final : public System {
   int fingerId_ = kMouseId;
   int64_t owner_ = -1;  // device that holds the pointer
   bool ownerTouch_ = false;
-  struct Finger { int64_t device; int id; };
+  struct Finger {
+    int64_t device;
+    int id;
+  };
   std::vector<Finger> fingers_;
 };
 

@@ -32,7 +32,8 @@ void Locate(const std::vector<AnimationKey>& keys, float t, size_t& a, size_t& b
     a = b = keys.size() - 1;
     return;
   }
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimationKey& k) { return v < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                             [](float v, const AnimationKey& k) { return v < k.time; });
   b = static_cast<size_t>(it - keys.begin());
   a = b - 1;
   float span = keys[b].time - keys[a].time;
@@ -92,7 +93,8 @@ GameObject* AnimationPlayer::Target(size_t track) {
   GameObject* g = path.empty() ? gameObject() : gameObject()->FindChild(path);
   if (!g) {
     if (!missingLogged_[track])
-      Log::Warning("render", "animation '", current_, "' on '", gameObject()->name(), "': no child '", path, "'");
+      Log::Warning("render", "animation '", current_, "' on '", gameObject()->name(), "': no child '", path,
+                   "'");
     missingLogged_[track] = true;
     return nullptr;
   }
@@ -146,7 +148,8 @@ void AnimationPlayer::Sample() {
         t.SetLocalScale(Vec3::Lerp(tr.keys[a].value, tr.keys[b].value, f));
         break;
       case AnimatedProperty::Color:
-        if (auto* sr = g->GetComponent<SpriteRenderer>()) sr->color = Color::Lerp(tr.keys[a].color, tr.keys[b].color, f);
+        if (auto* sr = g->GetComponent<SpriteRenderer>())
+          sr->color = Color::Lerp(tr.keys[a].color, tr.keys[b].color, f);
         break;
     }
   }

@@ -15,6 +15,12 @@ class GameObject;
 
 enum class AnimatedProperty { Position, EulerAngles, Scale, Color };
 
+}  // namespace ink
+
+INK_ENUM_NAMES(ink::AnimatedProperty, "Position", "EulerAngles", "Scale", "Color");
+
+namespace ink {
+
 struct AnimationKey {
   float time = 0;
   Vec3 value;                    // Position, EulerAngles, Scale
@@ -55,9 +61,9 @@ class AnimationPlayer : public Component {
   INK_COMPONENT(AnimationPlayer)
  public:
   std::vector<AnimationClip> clips;
-  std::string clip;         // the clip played on creation (empty: the first one)
+  std::string clip;  // the clip played on creation (empty: the first one)
   bool playOnAwake = true;
-  float speed = 1;          // playback speed factor; 0 holds the pose
+  float speed = 1;  // playback speed factor; 0 holds the pose
 
   void Reflect(FieldVisitor& v) override {
     v.Field("clips", clips);
@@ -91,9 +97,7 @@ class AnimationPlayer : public Component {
   bool playing_ = false;
   bool finished_ = false;
   std::vector<Ref<GameObject>> targets_;
-  std::vector<bool> missingLogged_;
+  std::vector<char> missingLogged_;  // one warning per missing child
 };
 
 }  // namespace ink
-
-INK_ENUM_NAMES(ink::AnimatedProperty, "Position", "EulerAngles", "Scale", "Color");

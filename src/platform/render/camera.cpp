@@ -12,7 +12,8 @@ namespace ink {
 INK_REGISTER_COMPONENT(Camera);
 
 void Camera::Awake() {
-  if (RenderSystem* rs = scene().GetSystem<RenderSystem>()) SetScreenSize(rs->screenWidth(), rs->screenHeight());
+  if (RenderSystem* rs = scene().GetSystem<RenderSystem>())
+    SetScreenSize(rs->screenWidth(), rs->screenHeight());
 }
 
 void Camera::SetScreenSize(int width, int height) {

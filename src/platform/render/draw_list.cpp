@@ -36,8 +36,10 @@ void FringeOffsets(std::span<const Vec2> pts, float sign, std::vector<Vec2>& out
     Vec2 m = (n0 + n1) * 0.5f;
     float len2 = m.SqrLength();
     // Miter length 1/|m|, clamped so sharp corners do not grow spikes.
-    if (len2 > 1e-6f) m = m * (1.0f / std::max(len2, 0.25f));
-    else m = n0;
+    if (len2 > 1e-6f)
+      m = m * (1.0f / std::max(len2, 0.25f));
+    else
+      m = n0;
     out[i] = m;
   }
 }
@@ -156,8 +158,10 @@ void DrawList::AddQuad(const Vec2 corners[4], Color color, TextureHandle texture
   for (int i = 0; i < 6; ++i) r.indices[i] = r.baseIndex + q[i];
 }
 
-void DrawList::AddRect(const Rect& rect, Color color, TextureHandle texture, const Rect& uv, BlendMode blend) {
-  Vec2 corners[4] = {{rect.x, rect.y}, {rect.xMax(), rect.y}, {rect.xMax(), rect.yMax()}, {rect.x, rect.yMax()}};
+void DrawList::AddRect(const Rect& rect, Color color, TextureHandle texture, const Rect& uv,
+                       BlendMode blend) {
+  Vec2 corners[4] = {
+      {rect.x, rect.y}, {rect.xMax(), rect.y}, {rect.xMax(), rect.yMax()}, {rect.x, rect.yMax()}};
   Vec2 uvs[4] = {{uv.x, uv.y}, {uv.xMax(), uv.y}, {uv.xMax(), uv.yMax()}, {uv.x, uv.yMax()}};
   AddQuad(corners, color, texture, uvs, blend);
 }
@@ -203,8 +207,12 @@ void DrawList::AddConvexPolygon(std::span<const Vec2> pts, std::span<const Color
   }
   for (size_t i = 0; i < n; ++i) {
     int i0 = b + static_cast<int>(i * 2), i1 = b + static_cast<int>(((i + 1) % n) * 2);
-    *out++ = i0; *out++ = i0 + 1; *out++ = i1 + 1;
-    *out++ = i0; *out++ = i1 + 1; *out++ = i1;
+    *out++ = i0;
+    *out++ = i0 + 1;
+    *out++ = i1 + 1;
+    *out++ = i0;
+    *out++ = i1 + 1;
+    *out++ = i1;
   }
 }
 
@@ -237,8 +245,12 @@ void DrawList::AddPolygon(std::span<const Vec2> pts, Color color, float feather)
   for (int t : tris) *out++ = b + t * 2;
   for (size_t i = 0; i < n; ++i) {
     int i0 = b + static_cast<int>(i * 2), i1 = b + static_cast<int>(((i + 1) % n) * 2);
-    *out++ = i0; *out++ = i0 + 1; *out++ = i1 + 1;
-    *out++ = i0; *out++ = i1 + 1; *out++ = i1;
+    *out++ = i0;
+    *out++ = i0 + 1;
+    *out++ = i1 + 1;
+    *out++ = i0;
+    *out++ = i1 + 1;
+    *out++ = i1;
   }
 }
 
@@ -261,15 +273,18 @@ void DrawList::AddCircle(Vec2 center, float radius, Color color, float feather) 
 void DrawList::AddRoundedRect(const Rect& rect, float radius, Color color, float feather) {
   radius = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
   if (radius < 0.5f) {
-    Vec2 pts[4] = {{rect.x, rect.y}, {rect.xMax(), rect.y}, {rect.xMax(), rect.yMax()}, {rect.x, rect.yMax()}};
+    Vec2 pts[4] = {
+        {rect.x, rect.y}, {rect.xMax(), rect.y}, {rect.xMax(), rect.yMax()}, {rect.x, rect.yMax()}};
     AddConvexPolygon(pts, color, feather);
     return;
   }
   int seg = std::max(2, CircleSegments(radius) / 4);
   std::vector<Vec2> pts;
   pts.reserve(static_cast<size_t>(seg + 1) * 4);
-  const Vec2 centers[4] = {{rect.xMax() - radius, rect.y + radius}, {rect.xMax() - radius, rect.yMax() - radius},
-                           {rect.x + radius, rect.yMax() - radius}, {rect.x + radius, rect.y + radius}};
+  const Vec2 centers[4] = {{rect.xMax() - radius, rect.y + radius},
+                           {rect.xMax() - radius, rect.yMax() - radius},
+                           {rect.x + radius, rect.yMax() - radius},
+                           {rect.x + radius, rect.y + radius}};
   for (int k = 0; k < 4; ++k) {
     float a0 = -kPi * 0.5f + static_cast<float>(k) * kPi * 0.5f;
     for (int i = 0; i <= seg; ++i) {
@@ -280,7 +295,8 @@ void DrawList::AddRoundedRect(const Rect& rect, float radius, Color color, float
   AddConvexPolygon(pts, color, feather);
 }
 
-void DrawList::AddPolyline(std::span<const Vec2> points, float width, Color color, bool closed, float feather) {
+void DrawList::AddPolyline(std::span<const Vec2> points, float width, Color color, bool closed,
+                           float feather) {
   std::vector<StrokePoint> sp(points.size());
   for (size_t i = 0; i < points.size(); ++i) sp[i] = {points[i], width, color};
   int round = std::max(1, CircleSegments(width * 0.5f) / 2);
@@ -324,13 +340,19 @@ struct StrokeBuilder {
     bool soft = feather > 0;
     auto r = list.Reserve(soft ? 10 : 6, soft ? 24 : 12);
     DrawVertex* v = r.vertices;
-    v[0] = {a.l, a.color, {}}; v[1] = {a.c, a.color, {}}; v[2] = {a.r, a.color, {}};
-    v[3] = {b.l, b.color, {}}; v[4] = {b.c, b.color, {}}; v[5] = {b.r, b.color, {}};
+    v[0] = {a.l, a.color, {}};
+    v[1] = {a.c, a.color, {}};
+    v[2] = {a.r, a.color, {}};
+    v[3] = {b.l, b.color, {}};
+    v[4] = {b.c, b.color, {}};
+    v[5] = {b.r, b.color, {}};
     int q[24] = {0, 3, 4, 0, 4, 1, 1, 4, 5, 1, 5, 2};
     int count = 12;
     if (soft) {
-      v[6] = {a.lo, a.clear, {}}; v[7] = {b.lo, b.clear, {}};
-      v[8] = {a.ro, a.clear, {}}; v[9] = {b.ro, b.clear, {}};
+      v[6] = {a.lo, a.clear, {}};
+      v[7] = {b.lo, b.clear, {}};
+      v[8] = {a.ro, a.clear, {}};
+      v[9] = {b.ro, b.clear, {}};
       const int f[12] = {6, 7, 3, 6, 3, 0, 2, 5, 9, 2, 9, 8};
       std::copy(f, f + 12, q + 12);
       count = 24;
@@ -349,9 +371,13 @@ struct StrokeBuilder {
     v[0] = {e.c, e.color, {}};
     for (int k = 0; k < ring; ++k) {
       Vec2 ci, co;
-      if (k == 0) { ci = core0; co = outer0; }
-      else if (k == steps) { ci = core1; co = outer1; }
-      else {
+      if (k == 0) {
+        ci = core0;
+        co = outer0;
+      } else if (k == steps) {
+        ci = core1;
+        co = outer1;
+      } else {
         float t = a0 + sweep * static_cast<float>(k) / static_cast<float>(steps);
         Vec2 d{std::cos(t), std::sin(t)};
         ci = e.c + d * e.in;
@@ -363,11 +389,17 @@ struct StrokeBuilder {
     int* o = r.indices;
     int b = r.baseIndex;
     for (int k = 0; k < steps; ++k) {
-      *o++ = b; *o++ = b + 1 + k; *o++ = b + 2 + k;
+      *o++ = b;
+      *o++ = b + 1 + k;
+      *o++ = b + 2 + k;
       if (soft) {
         int i0 = b + 1 + k, i1 = b + 2 + k, o0 = b + 1 + ring + k, o1 = b + 2 + ring + k;
-        *o++ = i0; *o++ = o0; *o++ = o1;
-        *o++ = i0; *o++ = o1; *o++ = i1;
+        *o++ = i0;
+        *o++ = o0;
+        *o++ = o1;
+        *o++ = i0;
+        *o++ = o1;
+        *o++ = i1;
       }
     }
   }
@@ -378,8 +410,12 @@ struct StrokeBuilder {
     Vec2 x = outward * feather;
     auto r = list.Reserve(6, 12);
     DrawVertex* v = r.vertices;
-    v[0] = {e.l, e.color, {}}; v[1] = {e.c, e.color, {}}; v[2] = {e.r, e.color, {}};
-    v[3] = {e.lo + x, e.clear, {}}; v[4] = {e.c + x, e.clear, {}}; v[5] = {e.ro + x, e.clear, {}};
+    v[0] = {e.l, e.color, {}};
+    v[1] = {e.c, e.color, {}};
+    v[2] = {e.r, e.color, {}};
+    v[3] = {e.lo + x, e.clear, {}};
+    v[4] = {e.c + x, e.clear, {}};
+    v[5] = {e.ro + x, e.clear, {}};
     const int q[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
     for (int i = 0; i < 12; ++i) r.indices[i] = r.baseIndex + q[i];
   }

@@ -25,7 +25,9 @@ struct Rect {
   constexpr float xMax() const { return x + width; }
   constexpr float yMax() const { return y + height; }
   constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  constexpr bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  constexpr bool Contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
   // The overlap of two rectangles; empty (zero size) when they do not overlap.
   static Rect Intersect(const Rect& a, const Rect& b);
   bool operator==(const Rect&) const = default;
@@ -76,11 +78,11 @@ class DrawList {
                     TextureHandle texture = {}, BlendMode blend = BlendMode::Alpha);
   // A quad from four corners in order (top-left, top-right, bottom-right, bottom-left of the
   // picture), with their texture coordinates.
-  void AddQuad(const Vec2 corners[4], Color color, TextureHandle texture = {},
-               const Vec2 uvs[4] = nullptr, BlendMode blend = BlendMode::Alpha);
+  void AddQuad(const Vec2 corners[4], Color color, TextureHandle texture = {}, const Vec2 uvs[4] = nullptr,
+               BlendMode blend = BlendMode::Alpha);
   // An axis-aligned rectangle, optionally textured with the sub-rectangle `uv` (0..1).
-  void AddRect(const Rect& rect, Color color, TextureHandle texture = {},
-               const Rect& uv = Rect(0, 0, 1, 1), BlendMode blend = BlendMode::Alpha);
+  void AddRect(const Rect& rect, Color color, TextureHandle texture = {}, const Rect& uv = Rect(0, 0, 1, 1),
+               BlendMode blend = BlendMode::Alpha);
 
   // Filled convex polygon (points in order, either winding) with a soft edge of `feather` pixels
   // for smooth outlines; feather 0 draws hard edges. Per-point colours when `colors` has one per
@@ -101,8 +103,8 @@ class DrawList {
   // join (0: bevel), `capVertices` round each end (0: flat end). A `loop` joins the last point
   // back to the first and has no caps. Overlaps at joins are drawn twice, which only shows on
   // translucent colours.
-  void AddStroke(std::span<const StrokePoint> points, int cornerVertices, int capVertices,
-                 bool loop = false, float feather = 1.0f);
+  void AddStroke(std::span<const StrokePoint> points, int cornerVertices, int capVertices, bool loop = false,
+                 float feather = 1.0f);
 
   // Clip rectangles nest: a pushed rectangle is intersected with the current one.
   void PushClipRect(const Rect& rect);

@@ -52,7 +52,8 @@ std::vector<StrokePoint> LineRenderer::ScreenStroke(DrawContext& ctx) {
   Mat4 m;
   if (!useWorldSpace) m = ctx.DrawMatrix(*gameObject());
   std::vector<Vec3> world(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) world[i] = useWorldSpace ? positions[i] : m.MultiplyPoint(positions[i]);
+  for (size_t i = 0; i < positions.size(); ++i)
+    world[i] = useWorldSpace ? positions[i] : m.MultiplyPoint(positions[i]);
   // Share of the length travelled at each point (by index when the line has no length).
   std::vector<float> along(world.size(), 0.0f);
   float total = 0;
@@ -63,8 +64,9 @@ std::vector<StrokePoint> LineRenderer::ScreenStroke(DrawContext& ctx) {
   if (loop && world.size() > 2) total += (world.front().xy() - world.back().xy()).Length();
   out.resize(world.size());
   for (size_t i = 0; i < world.size(); ++i) {
-    float t = total > 1e-9f ? along[i] / total
-                            : (world.size() > 1 ? static_cast<float>(i) / static_cast<float>(world.size() - 1) : 0.0f);
+    float t = total > 1e-9f
+                  ? along[i] / total
+                  : (world.size() > 1 ? static_cast<float>(i) / static_cast<float>(world.size() - 1) : 0.0f);
     out[i].position = ctx.ToScreen(world[i]);
     out[i].width = std::max(math::Lerp(startWidth, endWidth, t), 0.0f) * ctx.pixelsPerUnit;
     out[i].color = Color::Lerp(startColor, endColor, t);

@@ -31,8 +31,14 @@ class LineRenderer : public Renderer {
   void SetPosition(int index, Vec3 position);
   Vec3 GetPosition(int index) const;
   void SetPositions(const std::vector<Vec3>& list) { positions = list; }
-  void SetWidth(float start, float end) { startWidth = start; endWidth = end; }
-  void SetColors(Color start, Color end) { startColor = start; endColor = end; }
+  void SetWidth(float start, float end) {
+    startWidth = start;
+    endWidth = end;
+  }
+  void SetColors(Color start, Color end) {
+    startColor = start;
+    endColor = end;
+  }
 
   // The stroke in screen pixels as it would be drawn: one point per position with its width and
   // colour. For tests and tools.

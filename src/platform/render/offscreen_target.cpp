@@ -61,7 +61,10 @@ std::vector<uint8_t> OffscreenTarget::ReadPixels() const {
     for (int x = 0; x < s->w; ++x) {
       Color8 c = Pixel(x, y);
       uint8_t* o = &out[(static_cast<size_t>(y) * s->w + x) * 4];
-      o[0] = c.r; o[1] = c.g; o[2] = c.b; o[3] = c.a;
+      o[0] = c.r;
+      o[1] = c.g;
+      o[2] = c.b;
+      o[3] = c.a;
     }
   return out;
 }

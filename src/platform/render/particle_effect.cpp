@@ -44,7 +44,8 @@ void ParticleEffect::Reflect(FieldVisitor& v) {
 void ParticleEffect::Awake() {
   // One draw from the scene's generator per effect, so the scene's own sequence does not depend
   // on how many particles are emitted later.
-  uint64_t s = seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(scene().random().Range(1, 1 << 30));
+  uint64_t s =
+      seed != 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(scene().random().Range(1, 1 << 30));
   random_.Seed(s);
   if (playOnAwake) Play();
 }
@@ -97,8 +98,9 @@ void ParticleEffect::Simulate(float dt) {
     p.position += p.velocity * dt;
     p.rotation += p.spin * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+      particles_.end());
   if (!emitting_) return;
   Vec2 origin = Origin();
   float base = BaseAngle();
@@ -148,10 +150,15 @@ void ParticleEffect::Draw(DrawContext& ctx) {
       // Screen y points down, so a world turn is the opposite turn on screen.
       float a = -p.rotation * kDeg2Rad, cs = std::cos(a) * half, sn = std::sin(a) * half;
       Vec2 ax{cs, sn}, ay{-sn, cs};
-      q[0] = at - ax - ay; q[1] = at + ax - ay; q[2] = at + ax + ay; q[3] = at - ax + ay;
+      q[0] = at - ax - ay;
+      q[1] = at + ax - ay;
+      q[2] = at + ax + ay;
+      q[3] = at - ax + ay;
     } else {
-      q[0] = {at.x - half, at.y - half}; q[1] = {at.x + half, at.y - half};
-      q[2] = {at.x + half, at.y + half}; q[3] = {at.x - half, at.y + half};
+      q[0] = {at.x - half, at.y - half};
+      q[1] = {at.x + half, at.y - half};
+      q[2] = {at.x + half, at.y + half};
+      q[3] = {at.x - half, at.y + half};
     }
     ctx.list.AddQuad(q, c, disc, nullptr, blend);
   }

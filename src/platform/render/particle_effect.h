@@ -14,6 +14,12 @@ namespace ink {
 
 enum class ParticleShape { Circle, Square };
 
+}  // namespace ink
+
+INK_ENUM_NAMES(ink::ParticleShape, "Circle", "Square");
+
+namespace ink {
+
 struct ParticleBurst {
   float time = 0;  // seconds into the cycle
   int count = 10;
@@ -28,28 +34,28 @@ class ParticleEffect : public Renderer {
  public:
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 1;             // one cycle, seconds
-  float emissionRate = 10;        // particles per second while emitting
+  float duration = 1;       // one cycle, seconds
+  float emissionRate = 10;  // particles per second while emitting
   std::vector<ParticleBurst> bursts;
   int maxParticles = 200;
-  float lifetime = 1;             // seconds
-  float lifetimeVariation = 0;    // 0..1: lifetime times (1 - v .. 1)
-  float speed = 2;                // world units per second
-  float speedVariation = 0;       // 0..1
-  float direction = 90;           // degrees from the object's x axis (90: up)
-  float spread = 30;              // full cone angle, degrees (360: all round)
-  float emitRadius = 0;           // particles start within this distance of the object
-  Vec2 gravity{0, 0};             // world units per second squared
-  float drag = 0;                 // share of speed lost per second
-  float startSize = 0.2f;         // world units
+  float lifetime = 1;           // seconds
+  float lifetimeVariation = 0;  // 0..1: lifetime times (1 - v .. 1)
+  float speed = 2;              // world units per second
+  float speedVariation = 0;     // 0..1
+  float direction = 90;         // degrees from the object's x axis (90: up)
+  float spread = 30;            // full cone angle, degrees (360: all round)
+  float emitRadius = 0;         // particles start within this distance of the object
+  Vec2 gravity{0, 0};           // world units per second squared
+  float drag = 0;               // share of speed lost per second
+  float startSize = 0.2f;       // world units
   float endSize = 0;
   Color startColor = Color::White();
   Color endColor{1, 1, 1, 0};
-  float rotationSpeed = 0;        // squares spin up to this many degrees per second either way
+  float rotationSpeed = 0;  // squares spin up to this many degrees per second either way
   ParticleShape shape = ParticleShape::Circle;
-  bool additive = false;          // glow: colours add up where particles overlap
-  bool worldSpace = true;         // false: particles move with the object
-  int seed = 0;                   // non-zero: fixed seed instead of one from the scene
+  bool additive = false;   // glow: colours add up where particles overlap
+  bool worldSpace = true;  // false: particles move with the object
+  int seed = 0;            // non-zero: fixed seed instead of one from the scene
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -86,5 +92,3 @@ class ParticleEffect : public Renderer {
 };
 
 }  // namespace ink
-
-INK_ENUM_NAMES(ink::ParticleShape, "Circle", "Square");

@@ -12,7 +12,8 @@
 namespace ink {
 
 RenderSystem::RenderSystem(std::string spritesRoot)
-    : textures_(std::make_unique<TextureStore>(std::move(spritesRoot))), text_(std::make_unique<TextRenderer>(*textures_)) {}
+    : textures_(std::make_unique<TextureStore>(std::move(spritesRoot))),
+      text_(std::make_unique<TextRenderer>(*textures_)) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -38,8 +39,9 @@ int RenderSystem::AddOverlay(OverlayFn fn, int order) {
 }
 
 void RenderSystem::RemoveOverlay(int id) {
-  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
-                  overlays_.end());
+  overlays_.erase(
+      std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+      overlays_.end());
 }
 
 void RenderSystem::SetCamera(Camera* camera) { camera_.Reset(camera); }
@@ -61,8 +63,10 @@ void RenderSystem::Animate(Scene& scene, float dt) {
   std::vector<ParticleEffect*> effects;
   for (Component* c : scene.FindObjectsOfType<Component>()) {
     if (!c->IsActiveAndEnabled()) continue;
-    if (auto* a = dynamic_cast<AnimationPlayer*>(c)) a->Advance(dt);
-    else if (auto* p = dynamic_cast<ParticleEffect*>(c)) effects.push_back(p);
+    if (auto* a = dynamic_cast<AnimationPlayer*>(c))
+      a->Advance(dt);
+    else if (auto* p = dynamic_cast<ParticleEffect*>(c))
+      effects.push_back(p);
   }
   for (ParticleEffect* p : effects) p->Simulate(dt);
 }

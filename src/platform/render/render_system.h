@@ -1,8 +1,8 @@
 // RenderSystem: in the Animate phase advances animation players and particle effects (also in
-// headless runs, where no target is set); once per frame (Render phase) collects every active renderer component, sorts
-// them by sorting layer, order in layer and creation order, draws them through the active camera
-// into one DrawList, lets the overlays (UI canvas, adverts) append to the same list in their
-// order, and submits the list to the current target.
+// headless runs, where no target is set); once per frame (Render phase) collects every active renderer
+// component, sorts them by sorting layer, order in layer and creation order, draws them through the active
+// camera into one DrawList, lets the overlays (UI canvas, adverts) append to the same list in their order,
+// and submits the list to the current target.
 #pragma once
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ struct RenderFrame {
   float pixelScale = 1;       // real pixels per window point
   TextureStore& textures;
   TextRenderer& text;
-  Camera* camera = nullptr;   // the camera the scene was drawn with (may be null)
+  Camera* camera = nullptr;  // the camera the scene was drawn with (may be null)
 };
 
 using OverlayFn = std::function<void(DrawList&, const RenderFrame&)>;
@@ -78,7 +78,11 @@ class RenderSystem final : public System {
   const DrawList& lastFrame() const { return frame_; }
 
  private:
-  struct Overlay { int id; int order; OverlayFn fn; };
+  struct Overlay {
+    int id;
+    int order;
+    OverlayFn fn;
+  };
   RenderTarget* target_ = nullptr;
   int width_ = 1080, height_ = 1920;
   float pixelScale_ = 1;

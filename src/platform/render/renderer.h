@@ -24,8 +24,8 @@ class DrawContext {
   DrawList& list;
   const Camera& camera;
   TextureStore& textures;
-  float alpha;           // Time::fixedAlpha of the frame
-  float pixelsPerUnit;   // of the camera
+  float alpha;          // Time::fixedAlpha of the frame
+  float pixelsPerUnit;  // of the camera
 
   // The object's local-to-world matrix as drawn this frame.
   Mat4 DrawMatrix(const GameObject& object);

@@ -77,8 +77,10 @@ void SdlBackend::Execute(const DrawList& list, Color background, TextureStore& s
     SDL_BlendMode mode = c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture* tex = TextureFor(c.texture, store);
     if (c.texture && !tex) continue;  // released or failed: draw nothing rather than a blank quad
-    if (tex) SDL_SetTextureBlendMode(tex, mode);
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (tex)
+      SDL_SetTextureBlendMode(tex, mode);
+    else
+      SDL_SetRenderDrawBlendMode(renderer_, mode);
     if (SDL_RenderGeometry(renderer_, tex, vertices + c.firstVertex, static_cast<int>(c.vertexCount),
                            indices + c.firstIndex, static_cast<int>(c.indexCount)) != 0 &&
         !warned_) {

@@ -32,7 +32,8 @@ void SpriteRenderer::Reflect(FieldVisitor& v) {
 Vec2 SpriteRenderer::DrawnSize(DrawContext& ctx) {
   if (size.x > 0 && size.y > 0) return size;
   Vec2 natural;
-  if (shape != SpriteShape::Sprite || !ctx.textures.SpriteSize(sprite, natural) || natural.x <= 0 || natural.y <= 0)
+  if (shape != SpriteShape::Sprite || !ctx.textures.SpriteSize(sprite, natural) || natural.x <= 0 ||
+      natural.y <= 0)
     return {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
   Vec2 own = natural / 100.0f;
   if (size.x > 0) return {size.x, size.x * own.y / own.x};
@@ -71,7 +72,8 @@ std::vector<Vec2> SpriteRenderer::LocalOutline(float ppu) const {
       float half = (wide ? r.x : r.y) - rad;
       int n = std::max(6, segments(rad) / 2);
       for (int end = 0; end < 2; ++end) {
-        Vec2 centre = wide ? Vec2{c.x + (end == 0 ? half : -half), c.y} : Vec2{c.x, c.y + (end == 0 ? half : -half)};
+        Vec2 centre =
+            wide ? Vec2{c.x + (end == 0 ? half : -half), c.y} : Vec2{c.x, c.y + (end == 0 ? half : -half)};
         float a0 = (wide ? -kPi * 0.5f : 0.0f) + static_cast<float>(end) * kPi;
         for (int i = 0; i <= n; ++i) {
           float a = a0 + kPi * static_cast<float>(i) / static_cast<float>(n);
@@ -100,7 +102,8 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     Vec2 q[4] = {screen({lo.x, lo.y + s.y}), screen(lo + s), screen({lo.x + s.x, lo.y}), screen(lo)};
     float w = Vec2::Distance(q[0], q[1]), h = Vec2::Distance(q[0], q[3]);
     if (!math::IsFinite(w) || !math::IsFinite(h) || w < 0.01f || h < 0.01f) return;
-    TextureHandle tex = ctx.textures.Sprite(sprite, static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+    TextureHandle tex =
+        ctx.textures.Sprite(sprite, static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
     if (!tex) return;
     float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
     Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -124,8 +127,10 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   std::vector<Vec2> pts(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) pts[i] = screen(outline[i]);
   if (color.a > 0) {
-    if (shape == SpriteShape::Polygon) ctx.list.AddPolygon(pts, color);
-    else ctx.list.AddConvexPolygon(pts, color);
+    if (shape == SpriteShape::Polygon)
+      ctx.list.AddPolygon(pts, color);
+    else
+      ctx.list.AddConvexPolygon(pts, color);
   }
   if (outlineWidth > 0 && outlineColor.a > 0) {
     // Width scales with the object like the shape does.

@@ -107,7 +107,8 @@ struct TextRenderer::Impl {
     if (!Ready()) return nullptr;
     int px = PixelSize(st);
     int wrap = st.wrapWidth > 0 && std::isfinite(st.wrapWidth)
-                   ? std::max(1, static_cast<int>(std::floor(st.wrapWidth))) : 0;
+                   ? std::max(1, static_cast<int>(std::floor(st.wrapWidth)))
+                   : 0;
     std::string key;
     key.reserve(text.size() + 24);
     key.append(text);
@@ -171,10 +172,14 @@ Rect TextRenderer::Draw(DrawList& list, std::string_view utf8, const Rect& box, 
   const Impl::Cached* c = impl_->Get(utf8, style);
   if (!c) return Rect(box.x, box.y, 0, 0);
   float x = box.x, y = box.y;
-  if (style.align == TextAlign::Center) x += (box.width - c->size.x) * 0.5f;
-  else if (style.align == TextAlign::Right) x += box.width - c->size.x;
-  if (style.valign == TextVAlign::Middle) y += (box.height - c->size.y) * 0.5f;
-  else if (style.valign == TextVAlign::Bottom) y += box.height - c->size.y;
+  if (style.align == TextAlign::Center)
+    x += (box.width - c->size.x) * 0.5f;
+  else if (style.align == TextAlign::Right)
+    x += box.width - c->size.x;
+  if (style.valign == TextVAlign::Middle)
+    y += (box.height - c->size.y) * 0.5f;
+  else if (style.valign == TextVAlign::Bottom)
+    y += box.height - c->size.y;
   // Whole pixels: the texture maps 1:1 onto the screen and stays sharp.
   Rect r(std::round(x), std::round(y), c->size.x, c->size.y);
   if (c->texture) list.AddRect(r, style.color, c->texture);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -61,6 +63,59 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   return true;
 }
 
+// The picture size an SVG declares: width/height in pixels, else its viewBox. Reading the tag
+// spares a whole rasterisation just to learn the size.
+bool SvgDeclaredSize(const std::vector<char>& data, Vec2& size) {
+  std::string_view text(data.data(), data.size());
+  size_t start = text.find("<svg");
+  if (start == std::string_view::npos) return false;
+  size_t end = text.find('>', start);
+  if (end == std::string_view::npos) return false;
+  std::string_view tag = text.substr(start, end - start);
+  auto attribute = [&](std::string_view name, std::string& out) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+      char before = at > 0 ? tag[at - 1] : ' ';
+      size_t eq = at + name.size();
+      while (eq < tag.size() && tag[eq] == ' ') ++eq;
+      if (!std::isspace(static_cast<unsigned char>(before)) || eq >= tag.size() || tag[eq] != '=') continue;
+      size_t q = eq + 1;
+      while (q < tag.size() && tag[q] == ' ') ++q;
+      if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return false;
+      size_t close = tag.find(tag[q], q + 1);
+      if (close == std::string_view::npos) return false;
+      out = std::string(tag.substr(q + 1, close - q - 1));
+      return true;
+    }
+    return false;
+  };
+  auto pixels = [](const std::string& v, float& out) {
+    char* rest = nullptr;
+    out = std::strtof(v.c_str(), &rest);
+    std::string unit(rest ? rest : "");
+    unit.erase(std::remove_if(unit.begin(), unit.end(),
+                              [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+               unit.end());
+    return rest != v.c_str() && (unit.empty() || unit == "px") && std::isfinite(out) && out > 0;
+  };
+  std::string w, h, box;
+  float fw = 0, fh = 0;
+  if (attribute("width", w) && attribute("height", h) && pixels(w, fw) && pixels(h, fh)) {
+    size = {fw, fh};
+    return true;
+  }
+  if (attribute("viewBox", box)) {
+    for (char& c : box)
+      if (c == ',') c = ' ';
+    float x = 0, y = 0;
+    if (std::sscanf(box.c_str(), "%f %f %f %f", &x, &y, &fw, &fh) == 4 && fw > 0 && fh > 0 &&
+        std::isfinite(fw) && std::isfinite(fh)) {
+      size = {fw, fh};
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 struct TextureStore::Impl {
@@ -97,7 +152,8 @@ struct TextureStore::Impl {
   }
 };
 
-TextureStore::TextureStore(std::string spritesRoot) : root_(std::move(spritesRoot)), impl_(std::make_unique<Impl>()) {
+TextureStore::TextureStore(std::string spritesRoot)
+    : root_(std::move(spritesRoot)), impl_(std::make_unique<Impl>()) {
   static bool imageReady = [] {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning("render", "PNG support: ", IMG_GetError());
     return true;
@@ -129,7 +185,8 @@ TextureHandle TextureStore::Sprite(std::string_view path, int pixelWidth, int pi
   if (fresh) {
     bool svg = EndsWith(path, ".svg"), png = EndsWith(path, ".png");
     if (!SafeRelativePath(path) || (!svg && !png)) {
-      Log::Error("render", "sprite path refused (must be a .svg or .png under the sprites folder): '", key, "'");
+      Log::Error("render", "sprite path refused (must be a .svg or .png under the sprites folder): '", key,
+                 "'");
       f.failed = true;
       return {};
     }
@@ -142,22 +199,26 @@ TextureHandle TextureStore::Sprite(std::string_view path, int pixelWidth, int pi
     }
     f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     f.svg = svg;
-    SDL_RWops* rw = SDL_RWFromConstMem(f.data.data(), static_cast<int>(f.data.size()));
-    SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);
-    if (!s || s->w <= 0 || s->h <= 0) {
-      Log::Error("render", "sprite could not be read: ", file, ": ", IMG_GetError());
-      if (s) SDL_FreeSurface(s);
-      f.failed = true;
-      f.data.clear();
-      return {};
-    }
-    f.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
-    if (png) {
-      f.png = impl_->Add(s, true);
-      f.data.clear();
-    } else {
-      SDL_FreeSurface(s);
+    // An SVG that declares its size is rasterised only at the sizes asked for; a broken one shows
+    // up then. Otherwise the file is decoded once now for its size.
+    if (!svg || !SvgDeclaredSize(f.data, f.natural)) {
+      SDL_RWops* rw = SDL_RWFromConstMem(f.data.data(), static_cast<int>(f.data.size()));
+      SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
+      SDL_RWclose(rw);
+      if (!s || s->w <= 0 || s->h <= 0) {
+        Log::Error("render", "sprite could not be read: ", file, ": ", IMG_GetError());
+        if (s) SDL_FreeSurface(s);
+        f.failed = true;
+        f.data.clear();
+        return {};
+      }
+      f.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
+      if (png) {
+        f.png = impl_->Add(s, true);
+        f.data.clear();
+      } else {
+        SDL_FreeSurface(s);
+      }
     }
   }
   if (f.failed) return {};
@@ -186,8 +247,9 @@ TextureHandle TextureStore::Sprite(std::string_view path, int pixelWidth, int pi
   SDL_RWops* rw = SDL_RWFromConstMem(f.data.data(), static_cast<int>(f.data.size()));
   SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
-  if (!surf) {
-    Log::Error("render", "sprite could not be rasterised at ", w, "x", h, ": ", key, ": ", IMG_GetError());
+  if (!surf || surf->w <= 0 || surf->h <= 0) {
+    if (surf) SDL_FreeSurface(surf);
+    Log::Error("render", "sprite could not be read: ", root_, "/", key, ": ", IMG_GetError());
     f.failed = true;
     return {};
   }
@@ -208,7 +270,8 @@ TextureHandle TextureStore::Create(int width, int height, const uint8_t* rgba) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
     const uint8_t* src = rgba + static_cast<size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x, src += 4)
-      row[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | uint32_t(src[2]);
+      row[x] =
+          (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | uint32_t(src[2]);
   }
   SDL_UnlockSurface(s);
   return impl_->Add(s, false);
@@ -264,14 +327,18 @@ TexturePixels* TextureStore::Pixels(TextureHandle handle) const {
 void TextureStore::EndFrame(int frames) {
   ++impl_->frame;
   for (auto it = impl_->entries.begin(); it != impl_->entries.end();) {
-    if (it->second.sprite && impl_->frame - it->second.lastUsed > frames) it = impl_->entries.erase(it);
-    else ++it;
+    if (it->second.sprite && impl_->frame - it->second.lastUsed > frames)
+      it = impl_->entries.erase(it);
+    else
+      ++it;
   }
   // Forget raster handles that were evicted; the file data stays for the next request.
   for (auto& [path, f] : impl_->files)
     for (auto r = f.rasters.begin(); r != f.rasters.end();) {
-      if (!Valid(r->second)) r = f.rasters.erase(r);
-      else ++r;
+      if (!Valid(r->second))
+        r = f.rasters.erase(r);
+      else
+        ++r;
     }
 }
 

@@ -59,7 +59,8 @@ bool Window::Open(const WindowOptions& o) {
   }
   int w = o.width > 0 ? o.width : 540, h = o.height > 0 ? o.height : 960;
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  impl_->window =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!impl_->window) {
     error_ = std::string("the window could not be opened (") + SDL_GetError() + ")";
     return false;
@@ -75,10 +76,11 @@ bool Window::Open(const WindowOptions& o) {
     return false;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) impl_->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
+    impl_->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   impl_->backend = std::make_unique<SdlBackend>(impl_->renderer);
-  Log::Info("render", "window ", w, "x", h, " points, ", width(), "x", height(), " pixels, renderer ", rendererName(),
-            impl_->vsync ? ", vsync" : "");
+  Log::Info("render", "window ", w, "x", h, " points, ", width(), "x", height(), " pixels, renderer ",
+            rendererName(), impl_->vsync ? ", vsync" : "");
   return true;
 }
 

@@ -30,10 +30,10 @@ class Window final : public RenderTarget {
   bool isOpen() const;
   const std::string& error() const { return error_; }
 
-  int width() const override;   // real pixels
+  int width() const override;  // real pixels
   int height() const override;
   float pixelScale() const override;
-  int pointWidth() const;       // window points
+  int pointWidth() const;  // window points
   int pointHeight() const;
   void Submit(const DrawList& list, Color background, TextureStore& store) override;
   // Shows the last submitted frame again (after an expose while paused).

@@ -1,10 +1,11 @@
 // Input: the primary pointer seen frame by frame from scripted, mouse and touch events.
+#include "platform/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
@@ -32,7 +33,9 @@ class PointerProbe : public Component {
 
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() : input(scene.AddSystem<Input>()) { probe = scene.CreateObject("probe")->AddComponent<PointerProbe>(); }
+  InputTest() : input(scene.AddSystem<Input>()) {
+    probe = scene.CreateObject("probe")->AddComponent<PointerProbe>();
+  }
   void Frame() { scene.Frame(1 / 60.0f); }
   std::string Last() const { return probe->seen.back(); }
 

@@ -1,9 +1,10 @@
 // AnimationPlayer: speed 0 holds the pose, 1 plays; looping, the end of a clip, colour keys and
 // unknown clips.
+#include "platform/render/animation_player.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/render/animation_player.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene.h"

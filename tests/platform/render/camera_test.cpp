@@ -1,7 +1,8 @@
 // Camera: the fit that shows 11.25 world units across, and screen <-> world conversions.
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
 

@@ -1,10 +1,11 @@
 // DrawList: batching by texture and clip, nested clips, index safety, and filled polygons that
 // cover what they should.
+#include "platform/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/render/draw_list.h"
 #include "platform/render/render_target.h"
 #include "platform/render/texture_store.h"
 
@@ -62,14 +63,27 @@ float Covered(const OffscreenTarget& t) {
 
 TEST(DrawList, FilledShapesCoverTheirArea) {
   TextureStore store;
-  struct Case { const char* what; std::function<void(DrawList&)> draw; float area; };
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> draw;
+    float area;
+  };
   const std::vector<Vec2> concave = {{10, 10}, {90, 10}, {90, 90}, {50, 30}, {10, 90}};
   const Case cases[] = {
-      {"circle r 30", [](DrawList& l) { l.AddCircle({50, 50}, 30, Color::Black()); }, kPi * 900},
-      {"ellipse 40 x 20", [](DrawList& l) { l.AddEllipse({50, 50}, {40, 20}, Color::Black()); }, kPi * 800},
+      {"circle r 30",
+       [](DrawList& l) {
+         l.AddCircle({50, 50}, 30, Color::Black());
+       },
+       kPi * 900},
+      {"ellipse 40 x 20",
+       [](DrawList& l) {
+         l.AddEllipse({50, 50}, {40, 20}, Color::Black());
+       },
+       kPi * 800},
       {"rounded rect", [](DrawList& l) { l.AddRoundedRect(Rect(10, 20, 80, 60), 10, Color::Black()); },
        80 * 60 - (4 - kPi) * 100},
-      {"concave polygon", [&](DrawList& l) { l.AddPolygon(concave, Color::Black()); }, 80 * 80 - 0.5f * 80 * 60},
+      {"concave polygon", [&](DrawList& l) { l.AddPolygon(concave, Color::Black()); },
+       80 * 80 - 0.5f * 80 * 60},
       {"convex either winding",
        [](DrawList& l) {
          const Vec2 cw[4] = {{10, 10}, {10, 50}, {50, 50}, {50, 10}};

@@ -20,8 +20,8 @@ class Interpolation : public ink::testing::RenderScene {
     o->AddComponent<BoxCollider>();
     body = o->AddComponent<Body>();
     body->SetGravityScale(0);
-    body->SetVelocity({5, 0});        // 0.1 units per step
-    body->SetAngularVelocity(500);    // 10 degrees per step
+    body->SetVelocity({5, 0});      // 0.1 units per step
+    body->SetAngularVelocity(500);  // 10 degrees per step
     Shape("crate sprite", SpriteShape::Box, {}, {1, 1}, Color::Black())->gameObject()->SetParent(o, false);
     child = scene.CreateObject("flag", o);
     child->transform().SetLocalPosition({1, 0, 0});

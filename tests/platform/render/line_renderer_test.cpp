@@ -1,9 +1,10 @@
 // LineRenderer: widths from start to end, colour gradient, round caps and joins, local space,
 // and the position list operations.
+#include "platform/render/line_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/render/line_renderer.h"
 #include "scene_fixture.h"
 
 using namespace ink;
@@ -63,7 +64,10 @@ TEST_F(LineTest, ColoursBlendFromStartToEndByLength) {
 }
 
 TEST_F(LineTest, CapVerticesRoundTheEndsAndCornerVerticesRoundTheJoins) {
-  struct Case { int corners, caps; bool roundEnd, roundCorner; };
+  struct Case {
+    int corners, caps;
+    bool roundEnd, roundCorner;
+  };
   const Case cases[] = {{0, 0, false, false}, {6, 0, false, true}, {0, 6, true, false}, {6, 6, true, true}};
   // Right along y = 0, then a right-angle turn down; width 2 units (radius 1).
   LineRenderer* l = Line({{-3, 0, 0}, {0, 0, 0}, {0, -3, 0}}, 2, 2);

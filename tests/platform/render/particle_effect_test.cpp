@@ -1,8 +1,9 @@
 // ParticleEffect: bursts and rate, lifetime, Stop, gravity, the cap, drawing, and replaying the
 // same particles from the same seed.
+#include "platform/render/particle_effect.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/render/particle_effect.h"
 #include "platform/render/render_system.h"
 #include "scene_fixture.h"
 
@@ -48,7 +49,8 @@ TEST(ParticleEffect, TheSameSeedGivesTheSameParticles) {
   bool allSame = true, anyDifferent = false;
   for (int i = 0; i < a.fx->particleCount(); ++i) {
     allSame &= a.fx->particles()[i].position == b.fx->particles()[i].position;
-    if (i < c.fx->particleCount()) anyDifferent |= !(a.fx->particles()[i].position == c.fx->particles()[i].position);
+    if (i < c.fx->particleCount())
+      anyDifferent |= !(a.fx->particles()[i].position == c.fx->particles()[i].position);
   }
   EXPECT_TRUE(allSame);
   EXPECT_TRUE(anyDifferent) << "another scene seed gives other particles";

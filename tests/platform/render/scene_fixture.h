@@ -2,12 +2,12 @@
 // an offscreen target, plus pixel helpers.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -72,8 +72,8 @@ class RenderScene : public ::testing::Test {
 class SpriteFolder {
  public:
   SpriteFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("ink_sprites_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(counter_++));
+    path_ = std::filesystem::temp_directory_path() /
+            ("ink_sprites_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
     std::filesystem::create_directories(path_);
   }
   ~SpriteFolder() {

@@ -28,7 +28,11 @@ TEST_F(Snapshot, ShapesAndALineLandWhereTheCameraPutsThem) {
   line->numCapVertices = 0;
   Draw();
 
-  struct Probe { Vec2 world; Color8 expected; const char* what; };
+  struct Probe {
+    Vec2 world;
+    Color8 expected;
+    const char* what;
+  };
   const Probe probes[] = {
       {{-2.5f, 5}, kRed, "box centre"},
       {{-1.1f, 5.9f}, kRed, "inside the box corner"},
@@ -53,7 +57,11 @@ TEST_F(Snapshot, ShapesAndALineLandWhereTheCameraPutsThem) {
 }
 
 TEST_F(Snapshot, LayerThenOrderThenCreationOrderDecideWhatIsOnTop) {
-  struct Case { const char* what; int layerA, orderA, layerB, orderB; bool bOnTop; };
+  struct Case {
+    const char* what;
+    int layerA, orderA, layerB, orderB;
+    bool bOnTop;
+  };
   const Case cases[] = {
       {"equal keys: the later one", 0, 0, 0, 0, true},
       {"higher order", 0, 5, 0, 1, false},
@@ -89,16 +97,20 @@ TEST_F(Snapshot, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
 TEST_F(Snapshot, OverlaysDrawAfterTheSceneInTheirOrderInScreenPixels) {
   Shape("box", SpriteShape::Box, {0, 0}, {10, 20}, kRed.ToColor());
   std::vector<int> seen;
-  render.AddOverlay([&](DrawList& list, const RenderFrame& f) {
-    seen.push_back(2);
-    list.AddRect(Rect(0, 0, 50, 50), kGreen.ToColor());
-  }, 10);
-  int first = render.AddOverlay([&](DrawList& list, const RenderFrame& f) {
-    seen.push_back(1);
-    EXPECT_EQ(f.width, kW);
-    EXPECT_EQ(f.height, kH);
-    list.AddRect(Rect(0, 0, 100, 100), kBlue.ToColor());
-  }, 0);
+  render.AddOverlay(
+      [&](DrawList& list, const RenderFrame& f) {
+        seen.push_back(2);
+        list.AddRect(Rect(0, 0, 50, 50), kGreen.ToColor());
+      },
+      10);
+  int first = render.AddOverlay(
+      [&](DrawList& list, const RenderFrame& f) {
+        seen.push_back(1);
+        EXPECT_EQ(f.width, kW);
+        EXPECT_EQ(f.height, kH);
+        list.AddRect(Rect(0, 0, 100, 100), kBlue.ToColor());
+      },
+      0);
   Draw();
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
   EXPECT_TRUE(Near(target.Pixel(25, 25), kGreen));
@@ -112,7 +124,9 @@ TEST_F(Snapshot, OverlaysDrawAfterTheSceneInTheirOrderInScreenPixels) {
 TEST_F(Snapshot, WithoutACameraOnlyOverlaysDraw) {
   Shape("box", SpriteShape::Box, {0, 0}, {10, 20}, kRed.ToColor());
   camera->SetEnabled(false);
-  render.AddOverlay([](DrawList& list, const RenderFrame& f) { list.AddRect(Rect(0, 0, 10, 10), {0, 0, 1, 1}); });
+  render.AddOverlay([](DrawList& list, const RenderFrame& f) {
+    list.AddRect(Rect(0, 0, 10, 10), {0, 0, 1, 1});
+  });
   Draw();
   EXPECT_EQ(render.lastRendererCount(), 0u);
   EXPECT_TRUE(Near(target.Pixel(5, 5), {0, 0, 255}));
@@ -130,7 +144,8 @@ TEST(Backends, TheWindowDrawsTheSameListAsTheOffscreenTarget) {
   DrawList list;
   list.AddCircle({40, 50}, 30, {0.9f, 0.2f, 0.2f, 1});
   list.AddRect(Rect(60, 80, 50, 60), {0.1f, 0.5f, 0.9f, 0.7f});
-  StrokePoint line[3] = {{{10, 150}, 6, {0, 0, 0, 1}}, {{60, 120}, 6, {0, 0, 0, 1}}, {{110, 150}, 10, {0, 0.6f, 0, 1}}};
+  StrokePoint line[3] = {
+      {{10, 150}, 6, {0, 0, 0, 1}}, {{60, 120}, 6, {0, 0, 0, 1}}, {{110, 150}, 10, {0, 0.6f, 0, 1}}};
   list.AddStroke(line, 4, 4);
   list.PushClipRect(Rect(0, 0, 60, 160));
   list.AddRect(Rect(50, 0, 40, 20), {0, 0, 0, 1});

@@ -52,7 +52,12 @@ TEST_F(SpriteTest, PictureIsStretchedToItsSizeAroundThePivot) {
 }
 
 TEST_F(SpriteTest, FlipsAndNegativeScaleMirrorThePicture) {
-  struct Case { const char* what; bool flipX; Vec3 scale; bool mirrored; };
+  struct Case {
+    const char* what;
+    bool flipX;
+    Vec3 scale;
+    bool mirrored;
+  };
   const Case cases[] = {
       {"plain", false, {1, 1, 1}, false},
       {"flipX", true, {1, 1, 1}, true},
@@ -115,19 +120,19 @@ TEST_F(SpriteTest, ZeroSizeTakesThePictureAtAHundredPixelsPerUnit) {
   SpriteRenderer* r = Halves({0, 0}, {0, 0});
   Draw();
   EXPECT_EQ(InkInRow(200), 20);  // 1 unit = 20 pixels here
-  r->size = {2, 0};               // width given, height from the aspect
+  r->size = {2, 0};              // width given, height from the aspect
   Draw();
   EXPECT_EQ(InkInColumn(100), 40);
 }
 
 TEST_F(SpriteTest, BadSpritesAreLoggedOnceAndDrawNothing) {
-  struct Case { const char* path; const char* logged; };
+  struct Case {
+    const char* path;
+    const char* logged;
+  };
   const Case cases[] = {
-      {"missing.svg", "sprite not found"},
-      {"broken.svg", "could not be read"},
-      {"../outside.svg", "refused"},
-      {"/etc/passwd.png", "refused"},
-      {"test/halves.txt", "refused"},
+      {"missing.svg", "sprite not found"}, {"broken.svg", "could not be read"}, {"../outside.svg", "refused"},
+      {"/etc/passwd.png", "refused"},      {"test/halves.txt", "refused"},
   };
   for (const Case& c : cases) {
     LogCapture log;

@@ -1,8 +1,9 @@
 // TextRenderer: DejaVu Sans through fontconfig, measuring, alignment, drawing and the cache.
+#include "platform/render/text.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/render/render_target.h"
-#include "platform/render/text.h"
 #include "platform/render/texture_store.h"
 
 using namespace ink;
@@ -50,7 +51,11 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsBoxOnWholePixels) {
   Vec2 size = text.Measure("Play", st);
   DrawList list;
   const Rect box(100, 200, 300, 100);
-  struct Case { TextAlign h; TextVAlign v; float x, y; };
+  struct Case {
+    TextAlign h;
+    TextVAlign v;
+    float x, y;
+  };
   const Case cases[] = {
       {TextAlign::Left, TextVAlign::Top, 100, 200},
       {TextAlign::Center, TextVAlign::Middle, 100 + (300 - size.x) / 2, 200 + (100 - size.y) / 2},
