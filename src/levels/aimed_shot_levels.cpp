@@ -35,6 +35,10 @@ class Level1 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override {
     Shoot(Bullet, *this, 20, 1);
     ShowHint(*this);
@@ -58,6 +62,10 @@ class Level8 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { Shoot(Bullet, *this, 20, 1); }
   void Playlevel() override {
     PlaySound(*this, "gunshot");
@@ -76,6 +84,10 @@ class Level67 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { Shoot(Bullet, *this, 20, 1); }
   void Playlevel() override {
@@ -97,6 +109,10 @@ class Level10 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { Shoot(Bullet, *this, 1, 1); }
   void Playlevel() override {
     PlaySound(*this, "arow");
@@ -117,6 +133,10 @@ class Level18 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { Shoot(Bullet, *this, 10, 1); }
   void Playlevel() override {
     PlaySound(*this, "gunshot");
@@ -136,6 +156,10 @@ class Level63 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { Shoot(Bullet, *this, 10, 1); }
   void Playlevel() override {
     PlaySound(*this, "gunshot");
@@ -154,6 +178,10 @@ class Level65 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { Shoot(Bullet, *this, 10, 1); }
   void Playlevel() override {
@@ -175,6 +203,10 @@ class Level12 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (!Bullet) return;
@@ -208,6 +240,10 @@ class Level14 : public Level {
     v.Field("Bullet", Bullet);
     v.Field("Bullet2", Bullet2);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override {
     PushRight(Bullet, 5);
     PushRight(Bullet2, 5);
@@ -238,6 +274,10 @@ class Level20 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override {
     for (const Ref<Body>& b : bullets) ShootRandomLift(b, *this, 1);
   }
@@ -259,6 +299,10 @@ class Level26 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("bullets", bullets);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     PlaySound(*this, "arow");
@@ -283,6 +327,10 @@ class Level35 : public Level {
     v.Field("Player", Player);
     v.Field("Player2", Player2);
     v.Field("Player3", Player3);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override {
     Startup(Bullet, Player);
@@ -323,6 +371,10 @@ class Level58 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("bullet", bullet);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (!bullet) return;

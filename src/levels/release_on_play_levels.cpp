@@ -35,6 +35,7 @@ class Level6 : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     if (Knob) line = Knob->GetComponent<LineRenderer>();
   }
   void Update() override {
@@ -129,6 +130,10 @@ class Level22 : public Level {
     Level::Reflect(v);
     v.Field("Ballon", Ballon);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     if (Ballon) Ballon->SetSimulated(true);
     for (const Ref<Player>& c : players) {
@@ -153,6 +158,7 @@ class Level24 : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     HoldList(Rigidlists);
   }
   void Playlevel() override {
@@ -201,6 +207,10 @@ class Level28 : public Level {
     Level::Reflect(v);
     v.Field("Rigs", Rigs);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     LockFigures(players);
     ReleaseList(Rigs);
@@ -236,6 +246,10 @@ class Level30 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("ballbody", ballbody);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { mass += FiguresMass(players); }
   void Playlevel() override {
@@ -281,6 +295,10 @@ class Level37 : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override { LockPlayer(player); }
   void CheckVictory() override { AllConnected(*this); }
 
@@ -305,6 +323,10 @@ class Level48 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Thanhgo", Thanhgo);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     for (const Ref<GameObject>& bar : Thanhgo) {
@@ -337,6 +359,10 @@ class Level64 : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     LockPlayer(player);
     LineMass(200);
@@ -356,6 +382,10 @@ class Level90 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("player", player);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (player)
@@ -378,6 +408,10 @@ class Level91 : public Level {
     Level::Reflect(v);
     v.Field("tulanh", tulanh);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     if (tulanh) tulanh->SetBodyType(BodyType::Dynamic);
     LockFigures(players);
@@ -396,6 +430,10 @@ class Level97 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("PlayerTF", PlayerTF);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     for (Body* b : BodiesUnder(PlayerTF.get())) {

@@ -33,6 +33,10 @@ class Level75 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { ReadyAll(bullets, *this); }
   void Playlevel() override { StartRoutine(Fire()); }
   void CheckVictory() override { AllAlive(*this); }
@@ -51,6 +55,10 @@ class Level78 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
     v.Field("bullets2", bullets2);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override {
     ReadyAll(bullets, *this);
@@ -79,6 +87,10 @@ class Level80 : public Level {
     v.Field("bullets", bullets);
     v.Field("bullets2", bullets2);
     v.Field("bullets3", bullets3);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override {
     ReadyAll(bullets, *this);
@@ -120,6 +132,7 @@ class Level82 : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     if (thanhxa) line = thanhxa->GetComponent<LineRenderer>();
   }
   void Start() override {

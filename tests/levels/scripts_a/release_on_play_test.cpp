@@ -4,6 +4,7 @@
 #include "actors/stick_man.h"
 #include "levels/level_family.h"
 #include "levels/scripts_a/level_script_test.h"
+#include "platform/core/log.h"
 #include "platform/render/line_renderer.h"
 
 using namespace ink;
@@ -111,6 +112,24 @@ TEST_F(ReleaseOnPlay, Level97SlowsEveryBodyUnderPlayerTF) {
   }
   EXPECT_EQ(BodiesUnder(Object("Group")).size(), 2u);
   for (Body* b : BodiesOf(Figure(0))) EXPECT_EQ(b->gravityScale(), 1.f);  // the figure is not under it
+}
+
+}  // namespace
+
+namespace {
+
+// A template that leaves a reference unset is named in the log; the release skips that step and
+// goes on.
+TEST_F(ReleaseOnPlay, AnUnsetReferenceIsLoggedAndItsStepSkipped) {
+  assets.WriteLevel(22, R"({"format": 1, "root": {"name": "Level22", "components": [
+      {"type": "Level22", "players": ["a"], "Rigidlists": []}],
+      "children": [{"name": "A", "id": "a", "prefab": "prefabs/StickMan"}]}})");
+  LogCapture log;
+  Load(22);
+  EXPECT_EQ(log.Count("Level22: template field Ballon is not set"), 1);
+  ReleaseWithoutLine();
+  EXPECT_TRUE(world.flow->released());
+  for (Body* b : BodiesOf(Figure(0))) EXPECT_EQ(b->gravityScale(), 0.5f);
 }
 
 }  // namespace
