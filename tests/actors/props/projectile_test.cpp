@@ -74,8 +74,9 @@ TEST(Arrow, HittingACharacterSticksAtThePartsOriginAndRidesAlong) {
   const Vec3 armAt = arm->transform().position();
   EXPECT_LT(armAt.y, 2.5f);
   EXPECT_EQ(s.arrow->transform().localPosition(), Vec3(0, 0, 0));
-  EXPECT_NEAR(s.body->position().x, armAt.x, 1e-4f);
-  EXPECT_NEAR(s.body->position().y, armAt.y, 1e-4f);
+  // The arrow's body is taken along when the next step starts, so it trails by one step at most.
+  const float step = arm->GetComponent<Body>()->velocity().Length() * PropsWorld::kStep;
+  EXPECT_LT(Vec2::Distance(s.body->position(), armAt.xy()), step + 1e-4f);
 }
 
 TEST(Bullet, HitVanishesAtOnceAndSwitchesOffATenthOfASecondLater) {
