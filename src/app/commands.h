@@ -32,6 +32,8 @@ struct CheckOptions {
 };
 int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options, const std::string& self);
 
+// The child process of `check`: all attempts at one level, one line each.
+int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots);
 int ReplayCommand(const CommonOptions& common, const std::string& file);
 int AnalyticsCommand(const CommonOptions& common, int last);
 

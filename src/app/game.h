@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/core/math.h"
 
 namespace ink {

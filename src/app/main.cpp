@@ -30,6 +30,13 @@ int main(int argc, char** argv) {
   checkCmd->add_option("--snapshots", check.snapshots, "Folder for first, hint and verdict frames");
   checkCmd->add_option("--jobs", check.jobs, "Attempts run at once (default: one per core)");
 
+  int oneLevel = 0;
+  std::string oneSnapshots;
+  CLI::App* checkOneCmd = app.add_subcommand("check-one", "");  // internal: one level of `check`
+  checkOneCmd->group("");
+  checkOneCmd->add_option("--level", oneLevel)->required();
+  checkOneCmd->add_option("--snapshots", oneSnapshots);
+
   std::string replayFile;
   CLI::App* replayCmd = app.add_subcommand("replay", "Replay an input recording and print the verdict");
   replayCmd->add_option("file", replayFile, "Recording")->required();
@@ -51,6 +58,7 @@ int main(int argc, char** argv) {
 
   if (*runCmd) return ink::RunLevelCommand(common, run);
   if (*checkCmd) return ink::CheckLevelsCommand(common, check, argv[0]);
+  if (*checkOneCmd) return ink::CheckOneLevelCommand(common, oneLevel, oneSnapshots);
   if (*replayCmd) return ink::ReplayCommand(common, replayFile);
   if (*analyticsCmd) return ink::AnalyticsCommand(common, last);
   return ink::RunWindow(common, size);

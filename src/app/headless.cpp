@@ -1,0 +1,132 @@
+// Headless attempts shared by `run`, `check` and `replay`.
+#include "app/headless.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "flow/flow_hooks.h"
+#include "flow/game_play_controll.h"
+#include "flow/hint_stroke.h"
+#include "flow/level_check.h"
+#include "platform/assets/stroke_file.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene.h"
+
+namespace ink {
+
+TempDir::TempDir() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "inkshield-XXXXXX").string();
+  if (mkdtemp(pattern.data())) path_ = pattern;
+  else Log::Error("app", "cannot make a temporary folder under ", base.string());
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+// Leaves the home screen the way a player does: its play control.
+void EnterPlayingState(Game& game) {
+  Scene& scene = game.scene();
+  for (int i = 0; i < 3; ++i) game.Frame();  // first frames: screens register, the camera fits
+  for (Component* c : scene.FindObjectsOfType<Component>()) {
+    if (std::string_view(c->TypeName()) != "HomePanel") continue;
+    if (OperationRegistry::Get().Find("HomePanel", "PlayBTN")) OperationRegistry::Get().Call(*c->gameObject(), "HomePanel", "PlayBTN");
+    break;
+  }
+  game.Frame();
+}
+
+}  // namespace
+
+std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::string& dataDir, std::string& error) {
+  GameOptions options;
+  options.dataDir = dataDir;
+  options.seed = common.seed;
+  options.remoteConfigUrl = common.remoteConfigUrl;
+  auto game = std::make_unique<Game>(std::move(options));
+  if (!game->Boot()) {
+    error = "the main scene could not be loaded (see the log above)";
+    return nullptr;
+  }
+  EnterPlayingState(*game);
+  return game;
+}
+
+bool ResolveStroke(Game& game, int level, const std::string& spec, std::vector<Vec2>& stroke, std::string& error) {
+  stroke.clear();
+  if (spec == "none") return true;
+  if (spec == "hint") {
+    if (LoadHintStroke(level, stroke)) return true;
+    error = "level " + std::to_string(level) + " has no usable hint (" + HintPath(level) + ")";
+    return false;
+  }
+  if (spec == "harmless") {
+    Camera* camera = game.render().activeCamera(game.scene());
+    if (!camera) {
+      error = "the main scene has no camera";
+      return false;
+    }
+    stroke = HarmlessStroke(*camera);
+    return true;
+  }
+  return ReadStrokeFile(spec, stroke, error);
+}
+
+std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by) {
+  std::vector<Vec2> out = stroke;
+  for (Vec2& p : out) p += by;
+  return out;
+}
+
+AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, const std::string& firstPng,
+                       const std::string& verdictPng) {
+  AttemptOutcome outcome;
+  PhysicsWorld* world = game.scene().GetSystem<PhysicsWorld>();
+  const long long contactsBefore = world ? world->stats().contactBegins : 0;
+  AttemptOptions options;
+  bool first = true;
+  options.afterFrame = [&](Scene& scene) {
+    if (first) {
+      first = false;
+      if (!firstPng.empty()) game.SaveSnapshot(firstPng);
+      if (GamePlayControll* flow = GamePlayControll::instance; flow && flow->level)
+        if (auto* check = flow->level->gameObject()->GetComponent<LevelCheck>()) {
+          outcome.harmlessWins = check->harmlessWins;
+          outcome.reason = check->reason;
+        }
+    }
+  };
+  outcome.report = PlayAttempt(game.scene(), level, stroke, options);
+  world = game.scene().GetSystem<PhysicsWorld>();
+  if (world) {
+    PhysicsWorld::Stats stats = world->stats();
+    outcome.bodies = stats.bodies;
+    outcome.contacts = stats.contactBegins - contactsBefore;
+  }
+  if (!verdictPng.empty()) game.SaveSnapshot(verdictPng);
+  return outcome;
+}
+
+bool ShowHintSnapshot(Game& game, int level, const std::string& png) {
+  GamePlayControll* flow = GamePlayControll::instance;
+  HintScreen* hints = FlowHooks::Hints(game.scene());
+  if (!flow || !hints) return false;
+  flow->PlayLevel(level);
+  game.Frame();
+  hints->ShowHint();
+  game.RunSeconds(1.5f);
+  return game.SaveSnapshot(png);
+}
+
+}  // namespace ink
