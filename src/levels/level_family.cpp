@@ -190,7 +190,7 @@ Routine VolleyAtCharacters(Level& level, std::vector<Ref<Body>> bullets, float f
 }
 
 Routine VolleyAtPoint(Level& level, std::vector<Ref<Body>> bullets, Ref<GameObject> target, float factor,
-                     float openingDelay, bool firstGun) {
+                      float openingDelay, bool firstGun) {
   if (openingDelay > 0) co_await WaitSeconds(openingDelay);
   if (firstGun) PlaySound(level, "arow");
   for (const Ref<Body>& bullet : bullets) {

@@ -92,14 +92,14 @@ Vec2 AimForce(Vec2 from, Vec2 target, float factor, float lift);
 float RandomLift(const Level& level);
 
 // A gun of the volley levels, run as a timed routine on the level (level.StartRoutine(...)):
-// after the opening delay, the first gun plays "arow" once; then every 0.25 s the next bullet of
-// the list is switched on, readied and pushed with a fresh random lift, until the list is used
-// up. The routine ends 0.25 s after the last shot, or with the level object.
+// after its opening delay (if any), the first gun plays "arow" once; then every 0.25 s the next
+// bullet of the list is switched on, readied and pushed with a fresh random lift, until the list
+// is used up. The routine ends 0.25 s after the last shot, or with the level object.
 // At the characters: one push per character, each with its own lift.
 Routine VolleyAtCharacters(Level& level, std::vector<Ref<Body>> bullets, float factor, bool firstGun);
 // At one target point.
 Routine VolleyAtPoint(Level& level, std::vector<Ref<Body>> bullets, Ref<GameObject> target, float factor,
-                     float openingDelay, bool firstGun);
+                      float openingDelay, bool firstGun);
 // The step between two shots of a gun.
 inline constexpr float kVolleyStep = 0.25f;
 

@@ -64,10 +64,14 @@ TEST_P(AimedShot, PushesAtBothCharactersOnTheFirstFrameAndAtTheRelease) {
   ExpectNear(bullet->velocity() - before, want, "shot");
 }
 
+// level, pre-aim factor, sound, shot factor, shows the hint
 INSTANTIATE_TEST_SUITE_P(Levels, AimedShot,
-                         ::testing::Values(ShotCase{"Level1", 1, 20, "gunshot", 700, true}, ShotCase{"Level8", 8, 20, "gunshot", 700, false},
-                                           ShotCase{"Level67", 67, 20, "gunshot", 700, false}, ShotCase{"Level10", 10, 1, "arow", 70, false},
-                                           ShotCase{"Level18", 18, 10, "gunshot", 1000, false}, ShotCase{"Level63", 63, 10, "gunshot", 1000, false},
+                         ::testing::Values(ShotCase{"Level1", 1, 20, "gunshot", 700, true},
+                                           ShotCase{"Level8", 8, 20, "gunshot", 700, false},
+                                           ShotCase{"Level67", 67, 20, "gunshot", 700, false},
+                                           ShotCase{"Level10", 10, 1, "arow", 70, false},
+                                           ShotCase{"Level18", 18, 10, "gunshot", 1000, false},
+                                           ShotCase{"Level63", 63, 10, "gunshot", 1000, false},
                                            ShotCase{"Level65", 65, 10, "gunshot", 1000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -46,7 +46,9 @@ struct LineCase {
   bool (*changed)(const Body& line);  // the step's mark on the line body
 };
 
-bool RotationFrozen(const Body& line) { return HasConstraint(line.constraints(), Constraints::FreezeRotation); }
+bool RotationFrozen(const Body& line) {
+  return HasConstraint(line.constraints(), Constraints::FreezeRotation);
+}
 bool Weighs200(const Body& line) { return line.mass() == 200.f; }
 
 class LineStep : public ReleaseSteps, public ::testing::WithParamInterface<LineCase> {};
@@ -77,7 +79,7 @@ TEST_P(LineStep, IsSkippedWhenTheReleaseCameWithoutALine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineStep,
-                         ::testing::Values(LineCase{"Level3RotationFrozen", 3, "falling_figures", RotationFrozen},
+                         ::testing::Values(LineCase{"Level3Rotation", 3, "falling_figures", RotationFrozen},
                                            LineCase{"Level64Mass200", 64, "falling_player", Weighs200},
                                            LineCase{"Level90Mass200", 90, "falling_player", Weighs200}),
                          [](const auto& info) { return std::string(info.param.name); });

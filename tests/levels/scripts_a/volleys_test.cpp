@@ -84,7 +84,8 @@ TEST_F(Volleys, EachShotPushesAtEveryCharacter) {
   Load(78);
   Body* first = BodyOf("g1a");
   float wantX = 0;
-  for (const Ref<Player>& c : level()->players) wantX += AimForce(Pos(first->gameObject()), Pos(c->gameObject()), 500, 0).x;
+  for (const Ref<Player>& c : level()->players)
+    wantX += AimForce(Pos(first->gameObject()), Pos(c->gameObject()), 500, 0).x;
   const Vec2 before = first->velocity();
   ReleaseWithoutLine();
   OneStep();
