@@ -6,7 +6,6 @@
 #include "actors/player.h"
 #include "flow/level.h"
 #include "levels/level_family.h"
-#include "levels/required_field.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -20,8 +19,8 @@ namespace {
 
 // The enemy hangs in place as inert parts: hinges off, then capsules off, then every body dynamic
 // and out of the simulation. Nothing switches the joints and capsules back on.
-void StillEnemy(const Ref<Body>& enemy, const Component& script) {
-  Body* e = Required(enemy, script, "Enemy");
+void StillEnemy(const Ref<Body>& enemy) {
+  Body* e = enemy.get();
   if (!e) return;
   GameObject& root = *e->gameObject();
   for (HingeJoint* j : root.GetComponentsInChildren<HingeJoint>()) j->SetEnabled(false);
@@ -51,14 +50,15 @@ Routine Charge(Ref<Body> enemy, float force) {
   }
 }
 
-// The sword swing that follows the charge in levels 16 and 40.
-void Swing(const Ref<AnimationPlayer>& animation, const Component& script) {
-  if (AnimationPlayer* a = Required(animation, script, "enemyanim")) a->speed = 1;
-  PlaySound(script, "sword");
+// An animation waiting at speed 0 starts to play.
+void Play(const Ref<AnimationPlayer>& animation) {
+  if (AnimationPlayer* a = animation.get()) a->speed = 1;
 }
 
-void Run(const Ref<AnimationPlayer>& animation, const Component& script) {
-  if (AnimationPlayer* a = Required(animation, script, "NijaAnim")) a->speed = 1;
+// The sword swing that follows the charge in levels 16 and 40.
+void Swing(const Ref<AnimationPlayer>& animation, const Component& script) {
+  Play(animation);
+  PlaySound(script, "sword");
 }
 
 constexpr float kTornadoDelay = 0.75f;       // seconds from the release to the tornado
@@ -78,7 +78,8 @@ class Level16 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    StillEnemy(Enemy, *this);
+    ReportUnsetReferences(*this);
+    StillEnemy(Enemy);
   }
   void Playlevel() override { StartRoutine(PlayLevelIE()); }
   void CheckVictory() override { AllAlive(*this); }
@@ -93,6 +94,7 @@ class Level16 final : public Level {
   Ref<Body> Enemy;
   Ref<AnimationPlayer> enemyanim;
 };
+INK_REGISTER_COMPONENT(Level16);
 
 class Level40 final : public Level {
   INK_COMPONENT(Level40)
@@ -105,10 +107,11 @@ class Level40 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    StillEnemy(Enemy, *this);
+    ReportUnsetReferences(*this);
+    StillEnemy(Enemy);
   }
   void Playlevel() override {
-    if (Body* s = Required(Sword, *this, "Sword")) s->SetSimulated(true);
+    if (Body* s = Sword.get()) s->SetSimulated(true);
     StartRoutine(PlayLevelIE());
   }
   void CheckVictory() override { AllAlive(*this); }
@@ -124,6 +127,7 @@ class Level40 final : public Level {
   Ref<AnimationPlayer> enemyanim;
   Ref<Body> Sword;
 };
+INK_REGISTER_COMPONENT(Level40);
 
 // The sword, kinematic since creation, takes part in physics from the release on without being
 // moved by it.
@@ -137,11 +141,11 @@ class Level51 final : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override {
-    if (Body* s = Required(Sword, *this, "Sword")) s->SetSimulated(true);
-    Required(Enemybd, *this, "Enemybd");
+    if (Body* s = Sword.get()) s->SetSimulated(true);
     StartRoutine(PlayLevelIE());
   }
   void CheckVictory() override { AllAlive(*this); }
@@ -152,6 +156,7 @@ class Level51 final : public Level {
   Ref<Body> Sword;
   Ref<Body> Enemybd;
 };
+INK_REGISTER_COMPONENT(Level51);
 
 class Level83 final : public Level {
   INK_COMPONENT(Level83)
@@ -162,10 +167,10 @@ class Level83 final : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override {
-    Required(Enemybd, *this, "Enemybd");
     StartRoutine(PlayLevelIE());
   }
   void CheckVictory() override { AllAlive(*this); }
@@ -175,6 +180,7 @@ class Level83 final : public Level {
 
   Ref<Body> Enemybd;
 };
+INK_REGISTER_COMPONENT(Level83);
 
 class Level99 final : public Level {
   INK_COMPONENT(Level99)
@@ -185,10 +191,10 @@ class Level99 final : public Level {
   }
   void Awake() override {
     Level::Awake();
+    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override {
-    Required(Enemybd, *this, "Enemybd");
     StartRoutine(PlayLevelIE());
   }
   void CheckVictory() override { AllAlive(*this); }
@@ -198,6 +204,7 @@ class Level99 final : public Level {
 
   Ref<Body> Enemybd;
 };
+INK_REGISTER_COMPONENT(Level99);
 
 // ---- the tornado -----------------------------------------------------------------------------
 
@@ -211,10 +218,14 @@ class Level2 final : public Level {
     v.Field("NijaAnim", NijaAnim);
     v.Field("TornadoOjb", TornadoOjb);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { ShowHint(*this); }
   void Playlevel() override {
     PlaySound(*this, "sword");
-    Run(NijaAnim, *this);
+    Play(NijaAnim);
     LockFigures(players);
     StartRoutine(CreateTonado());
   }
@@ -226,7 +237,7 @@ class Level2 final : public Level {
  private:
   Routine CreateTonado() {
     co_await WaitSeconds(kTornadoDelay);
-    if (GameObject* t = Required(TornadoOjb, *this, "TornadoOjb")) t->SetActive(true);
+    if (GameObject* t = TornadoOjb.get()) t->SetActive(true);
     _play = true;
   }
 
@@ -235,6 +246,7 @@ class Level2 final : public Level {
   Ref<AnimationPlayer> NijaAnim;
   Ref<GameObject> TornadoOjb;
 };
+INK_REGISTER_COMPONENT(Level2);
 
 // The tornado is driven from the release on, 0.75 s before its object is shown.
 class Level19 final : public Level {
@@ -246,10 +258,14 @@ class Level19 final : public Level {
     v.Field("NijaAnim", NijaAnim);
     v.Field("TornadoOjb", TornadoOjb);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { LockFigures(players); }
   void Playlevel() override {
     _play = true;
-    Run(NijaAnim, *this);
+    Play(NijaAnim);
     PlaySound(*this, "sword");
     LockFigures(players);
     StartRoutine(CreateTonado());
@@ -262,7 +278,7 @@ class Level19 final : public Level {
  private:
   Routine CreateTonado() {
     co_await WaitSeconds(kTornadoDelay);
-    if (GameObject* t = Required(TornadoOjb, *this, "TornadoOjb")) t->SetActive(true);
+    if (GameObject* t = TornadoOjb.get()) t->SetActive(true);
     _play = true;
   }
 
@@ -271,13 +287,6 @@ class Level19 final : public Level {
   Ref<AnimationPlayer> NijaAnim;
   Ref<GameObject> TornadoOjb;
 };
-
-INK_REGISTER_COMPONENT(Level2);
-INK_REGISTER_COMPONENT(Level16);
 INK_REGISTER_COMPONENT(Level19);
-INK_REGISTER_COMPONENT(Level40);
-INK_REGISTER_COMPONENT(Level51);
-INK_REGISTER_COMPONENT(Level83);
-INK_REGISTER_COMPONENT(Level99);
 
 }  // namespace ink

@@ -9,8 +9,8 @@
 #include "drawing/object_pool.h"
 #include "flow/level.h"
 #include "levels/level_family.h"
-#include "levels/required_field.h"
 #include "platform/assets/assets.h"
+#include "platform/core/log.h"
 #include "platform/physics/body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
@@ -27,7 +27,7 @@ void Arm(Body& body) {
 
 // The body on a scene-object field itself (not on its children).
 Body* OwnBody(const Ref<GameObject>& object, const Component& script, const char* field) {
-  GameObject* o = Required(object, script, field);
+  GameObject* o = object.get();
   if (!o) return nullptr;
   Body* body = o->GetComponent<Body>();
   if (!body) Log::Error("level", script.TypeName(), ": ", field, " has no physics body");
@@ -45,7 +45,7 @@ constexpr float kDropInterval = 0.5f;  // seconds between two bombs
 // to fall and appended to `dropped`. False, logged, when there is nothing to drop from.
 bool DropBomb(const Component& script, const std::string& bomb, const Ref<GameObject>& at,
               std::vector<Ref<GameObject>>& dropped) {
-  GameObject* point = Required(at, script, "Pos");
+  GameObject* point = at.get();
   if (!point) return false;
   LoadResult loaded = Assets::Main().LoadTemplate(bomb);
   if (!loaded) {
@@ -93,6 +93,7 @@ class Level4 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level4);
 
 class Level7 final : public Level {
   INK_COMPONENT(Level7)
@@ -107,6 +108,7 @@ class Level7 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level7);
 
 class Level11 final : public Level {
   INK_COMPONENT(Level11)
@@ -120,6 +122,7 @@ class Level11 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level11);
 
 class Level17 final : public Level {
   INK_COMPONENT(Level17)
@@ -128,10 +131,14 @@ class Level17 final : public Level {
     Level::Reflect(v);
     v.Field("boom", boom);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { bombs = CollectBombs(*this); }
   // Thrown up and to the left, from a standstill.
   void Playlevel() override {
-    Body* b = Required(boom, *this, "boom");
+    Body* b = boom.get();
     if (!b) return;
     Arm(*b);
     b->SetVelocity({0, 0});
@@ -146,6 +153,7 @@ class Level17 final : public Level {
   Ref<Body> boom;
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level17);
 
 // Won exactly when the enemy is dead and the character alive; `players` is not consulted.
 class Level21 final : public Level {
@@ -156,10 +164,14 @@ class Level21 final : public Level {
     v.Field("Player", Player);
     v.Field("Enemy", Enemy);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { bombs = CollectBombs(*this); }
   void CheckVictory() override {
-    ink::Player* saved = Required(Player, *this, "Player");
-    ink::Player* enemy = Required(Enemy, *this, "Enemy");
+    ink::Player* saved = Player.get();
+    ink::Player* enemy = Enemy.get();
     _victory = saved && enemy && !enemy->Life && saved->Life;
     DetonateBombs(bombs);
   }
@@ -169,6 +181,7 @@ class Level21 final : public Level {
   Ref<ink::Player> Enemy;
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level21);
 
 class Level33 final : public Level {
   INK_COMPONENT(Level33)
@@ -187,6 +200,7 @@ class Level33 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level33);
 
 class Level38 final : public Level {
   INK_COMPONENT(Level38)
@@ -195,11 +209,15 @@ class Level38 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { bombs = CollectBombs(*this); }
   // The figure goes limp from its own root body outwards.
   void Playlevel() override {
     BaseUnlock(player);
-    if (ink::Player* p = Required(player, *this, "player"); p && p->stickman) p->stickman->UnLockRigibody();
+    if (ink::Player* p = player.get(); p && p->stickman) p->stickman->UnLockRigibody();
   }
   void CheckVictory() override {
     AllConnected(*this);
@@ -210,6 +228,7 @@ class Level38 final : public Level {
   Ref<ink::Player> player;
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level38);
 
 // The listed characters are the ones that must perish.
 class Level46 final : public Level {
@@ -224,6 +243,7 @@ class Level46 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level46);
 
 class Level49 final : public Level {
   INK_COMPONENT(Level49)
@@ -237,6 +257,7 @@ class Level49 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level49);
 
 class Level98 final : public Level {
   INK_COMPONENT(Level98)
@@ -251,6 +272,7 @@ class Level98 final : public Level {
  private:
   std::vector<Ref<Boom>> bombs;
 };
+INK_REGISTER_COMPONENT(Level98);
 
 // ---- bomber planes ---------------------------------------------------------------------------
 // From the release on the plane flies at constant speed and drops a bomb at once and then every
@@ -263,6 +285,10 @@ class Level27 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -287,6 +313,7 @@ class Level27 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level27);
 
 class Level41 final : public Level {
   INK_COMPONENT(Level41)
@@ -295,6 +322,10 @@ class Level41 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -319,6 +350,7 @@ class Level41 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level41);
 
 class Level42 final : public Level {
   INK_COMPONENT(Level42)
@@ -327,6 +359,10 @@ class Level42 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -351,6 +387,7 @@ class Level42 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level42);
 
 class Level43 final : public Level {
   INK_COMPONENT(Level43)
@@ -359,6 +396,10 @@ class Level43 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -383,6 +424,7 @@ class Level43 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level43);
 
 class Level45 final : public Level {
   INK_COMPONENT(Level45)
@@ -391,6 +433,10 @@ class Level45 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -415,6 +461,7 @@ class Level45 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level45);
 
 class Level52 final : public Level {
   INK_COMPONENT(Level52)
@@ -423,6 +470,10 @@ class Level52 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -447,6 +498,7 @@ class Level52 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level52);
 
 class Level69 final : public Level {
   INK_COMPONENT(Level69)
@@ -455,6 +507,10 @@ class Level69 final : public Level {
     Level::Reflect(v);
     ReflectBomber(v, Plane, boom, Pos);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     fly = true;
     StartRoutine(Boom());
@@ -479,6 +535,7 @@ class Level69 final : public Level {
   std::vector<Ref<GameObject>> booms;
   Ref<GameObject> Pos;
 };
+INK_REGISTER_COMPONENT(Level69);
 
 // ---- thrown bombs ----------------------------------------------------------------------------
 
@@ -490,9 +547,13 @@ class Level71 final : public Level {
     v.Field("boom", boom);
     v.Field("vongxoay", vongxoay);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   // The spinner is set free and the bomb thrown up and to the right.
   void Playlevel() override {
-    if (Body* spinner = Required(vongxoay, *this, "vongxoay")) spinner->SetBodyType(BodyType::Dynamic);
+    if (Body* spinner = vongxoay.get()) spinner->SetBodyType(BodyType::Dynamic);
     if (Body* b = OwnBody(boom, *this, "boom")) {
       b->SetSimulated(true);
       b->AddForce({1200, 1200});
@@ -504,6 +565,7 @@ class Level71 final : public Level {
   Ref<GameObject> boom;
   Ref<Body> vongxoay;
 };
+INK_REGISTER_COMPONENT(Level71);
 
 // `boom` only drops; the other two are thrown apart.
 class Level72 final : public Level {
@@ -514,6 +576,10 @@ class Level72 final : public Level {
     v.Field("boom", boom);
     v.Field("boom2", boom2);
     v.Field("boom3", boom3);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     Body* b1 = OwnBody(boom, *this, "boom");
@@ -531,6 +597,7 @@ class Level72 final : public Level {
   Ref<GameObject> boom2;
   Ref<GameObject> boom3;
 };
+INK_REGISTER_COMPONENT(Level72);
 
 class Level95 final : public Level {
   INK_COMPONENT(Level95)
@@ -538,6 +605,10 @@ class Level95 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("boom", boom);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (Body* b = OwnBody(boom, *this, "boom")) b->SetSimulated(true);
@@ -547,26 +618,6 @@ class Level95 final : public Level {
  private:
   Ref<GameObject> boom;
 };
-
-INK_REGISTER_COMPONENT(Level4);
-INK_REGISTER_COMPONENT(Level7);
-INK_REGISTER_COMPONENT(Level11);
-INK_REGISTER_COMPONENT(Level17);
-INK_REGISTER_COMPONENT(Level21);
-INK_REGISTER_COMPONENT(Level33);
-INK_REGISTER_COMPONENT(Level38);
-INK_REGISTER_COMPONENT(Level46);
-INK_REGISTER_COMPONENT(Level49);
-INK_REGISTER_COMPONENT(Level98);
-INK_REGISTER_COMPONENT(Level27);
-INK_REGISTER_COMPONENT(Level41);
-INK_REGISTER_COMPONENT(Level42);
-INK_REGISTER_COMPONENT(Level43);
-INK_REGISTER_COMPONENT(Level45);
-INK_REGISTER_COMPONENT(Level52);
-INK_REGISTER_COMPONENT(Level69);
-INK_REGISTER_COMPONENT(Level71);
-INK_REGISTER_COMPONENT(Level72);
 INK_REGISTER_COMPONENT(Level95);
 
 }  // namespace ink

@@ -6,7 +6,6 @@
 #include "actors/player.h"
 #include "flow/level.h"
 #include "levels/level_family.h"
-#include "levels/required_field.h"
 #include "platform/physics/body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
@@ -23,21 +22,22 @@ void Push(const Ref<Body>& body, float f) {
 // The carried character has to end at least this far right (world x).
 constexpr float kFinishX = 5;
 
-// The x of the judged part's world position; a missing part is logged and counts as not arrived.
-float JudgedX(const Ref<GameObject>& playerbody, const Component& script) {
-  GameObject* part = Required(playerbody, script, "playerbody");
+// The x of the judged part's world position; a missing part counts as not arrived.
+float JudgedX(const Ref<GameObject>& playerbody) {
+  GameObject* part = playerbody.get();
   return part ? part->transform().position().x : -std::numeric_limits<float>::infinity();
 }
 
 // Levels 111 and 113: won when the character is alive and either connected or far enough right.
 // A connected character leaves the verdict as it was (true unless something else said otherwise).
+// Without the character the level cannot be judged, which counts as a loss.
 void CarriedVerdict(Level& level, const Ref<Player>& player, const Ref<GameObject>& playerbody) {
-  Player* p = Required(player, level, "player");
+  Player* p = player.get();
   if (!p) {
     level._victory = false;
     return;
   }
-  const float x = JudgedX(playerbody, level);
+  const float x = JudgedX(playerbody);
   if (!p->connected) level._victory = x >= kFinishX;
   if (!p->Life) level._victory = false;
 }
@@ -59,6 +59,10 @@ class Level5 final : public Level {
     v.Field("Saw1", Saw1);
     v.Field("Saw2", Saw2);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     played = true;
     LockFigures(players);
@@ -75,6 +79,7 @@ class Level5 final : public Level {
   Ref<Body> Saw2;
   bool played = false;
 };
+INK_REGISTER_COMPONENT(Level5);
 
 class Level31 final : public Level {
   INK_COMPONENT(Level31)
@@ -83,6 +88,10 @@ class Level31 final : public Level {
     Level::Reflect(v);
     v.Field("Car", Car);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     ReleaseList(Rigidlists);
     play = true;
@@ -97,6 +106,7 @@ class Level31 final : public Level {
   Ref<Body> Car;
   bool play = false;
 };
+INK_REGISTER_COMPONENT(Level31);
 
 class Level84 final : public Level {
   INK_COMPONENT(Level84)
@@ -105,6 +115,10 @@ class Level84 final : public Level {
     Level::Reflect(v);
     v.Field("Car", Car);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     ReleaseList(Rigidlists);
     play = true;
@@ -119,6 +133,7 @@ class Level84 final : public Level {
   Ref<Body> Car;
   bool play = false;
 };
+INK_REGISTER_COMPONENT(Level84);
 
 // The car creeps from the first frame on and speeds up at the release.
 class Level34 final : public Level {
@@ -128,6 +143,10 @@ class Level34 final : public Level {
     Level::Reflect(v);
     v.Field("Car", Car);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override { run = true; }
   void FixedUpdate() override { Push(Car, run ? 30 : 7); }
   void CheckVictory() override { AllAlive(*this); }
@@ -136,6 +155,7 @@ class Level34 final : public Level {
   Ref<Body> Car;
   bool run = false;
 };
+INK_REGISTER_COMPONENT(Level34);
 
 class Level47 final : public Level {
   INK_COMPONENT(Level47)
@@ -143,6 +163,10 @@ class Level47 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Car", Car);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { LockFigures(players); }
   void Playlevel() override {
@@ -157,6 +181,7 @@ class Level47 final : public Level {
   Ref<Body> Car;
   bool run = false;
 };
+INK_REGISTER_COMPONENT(Level47);
 
 class Level62 final : public Level {
   INK_COMPONENT(Level62)
@@ -164,6 +189,10 @@ class Level62 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Tank", Tank);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override { run = true; }
   void FixedUpdate() override { Push(Tank, run ? -30 : -0.2f); }
@@ -173,6 +202,7 @@ class Level62 final : public Level {
   Ref<Body> Tank;
   bool run = false;
 };
+INK_REGISTER_COMPONENT(Level62);
 
 // Only the distance counts: neither `players` nor the character's life is consulted.
 class Level110 final : public Level {
@@ -182,6 +212,10 @@ class Level110 final : public Level {
     Level::Reflect(v);
     ReflectCarried(v, Car, player, playerbody);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { LockPlayer(player); }
   void Playlevel() override {
     LockPlayer(player);
@@ -189,7 +223,7 @@ class Level110 final : public Level {
   }
   void FixedUpdate() override { Push(Car, run ? 1500 : 50); }
   void CheckVictory() override {
-    if (JudgedX(playerbody, *this) < kFinishX) _victory = false;
+    if (JudgedX(playerbody) < kFinishX) _victory = false;
   }
 
  private:
@@ -198,6 +232,7 @@ class Level110 final : public Level {
   Ref<Player> player;
   Ref<GameObject> playerbody;
 };
+INK_REGISTER_COMPONENT(Level110);
 
 // The car is pushed only while the carried character lives; the lock waits one frame so that it
 // comes after the character's own first-frame freeze.
@@ -207,6 +242,10 @@ class Level111 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     ReflectCarried(v, Car, player, playerbody);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { StartRoutine(StartCo()); }
   void Playlevel() override {
@@ -230,6 +269,7 @@ class Level111 final : public Level {
   Ref<Player> player;
   Ref<GameObject> playerbody;
 };
+INK_REGISTER_COMPONENT(Level111);
 
 class Level113 final : public Level {
   INK_COMPONENT(Level113)
@@ -237,6 +277,10 @@ class Level113 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     ReflectCarried(v, Car, player, playerbody);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Start() override { StartRoutine(StartCo()); }
   void Playlevel() override {
@@ -260,15 +304,6 @@ class Level113 final : public Level {
   Ref<Player> player;
   Ref<GameObject> playerbody;
 };
-
-INK_REGISTER_COMPONENT(Level5);
-INK_REGISTER_COMPONENT(Level31);
-INK_REGISTER_COMPONENT(Level34);
-INK_REGISTER_COMPONENT(Level47);
-INK_REGISTER_COMPONENT(Level62);
-INK_REGISTER_COMPONENT(Level84);
-INK_REGISTER_COMPONENT(Level110);
-INK_REGISTER_COMPONENT(Level111);
 INK_REGISTER_COMPONENT(Level113);
 
 }  // namespace ink

@@ -1,6 +1,8 @@
 // Objective levels: each asks for something other than keeping everyone alive (bring two things
 // together, keep off the mountain, let the bad ones die, fill a hand, light a television, hit the
 // tank with the line) and judges it from the flags the characters and props keep.
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "actors/ball.h"
@@ -13,7 +15,7 @@
 #include "actors/tv_vs_odien.h"
 #include "flow/level.h"
 #include "levels/level_family.h"
-#include "levels/required_field.h"
+#include "platform/core/log.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -28,7 +30,7 @@ namespace {
 // The body on a field's own object (not on its children).
 template <class T>
 Body* OwnBody(const Ref<T>& field, const Component& script, const char* name) {
-  T* target = Required(field, script, name);
+  T* target = field.get();
   if (!target) return nullptr;
   GameObject* object = nullptr;
   if constexpr (std::is_same_v<T, GameObject>) object = target;
@@ -41,10 +43,7 @@ Body* OwnBody(const Ref<T>& field, const Component& script, const char* name) {
 // "The hand holds more than one child": the cup and what came with it.
 bool HandFull(const Player& p) { return p.Hand && p.Hand->childCount() > 1; }
 
-bool Connected(const Ref<TVvsOdien>& end, const Component& script, const char* name) {
-  TVvsOdien* e = Required(end, script, name);
-  return e && e->connected;
-}
+bool Connected(const Ref<TVvsOdien>& end) { return end && end->connected; }
 
 template <class C>
 void SwitchOff(GameObject& root) {
@@ -62,9 +61,13 @@ class Level56 final : public Level {
     v.Field("dog", dog);
     v.Field("cages", cages);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void CheckVictory() override {
     AllDead(*this);
-    Dog* d = Required(dog, *this, "dog");
+    Dog* d = dog.get();
     if (!d || !d->Life) _victory = false;
     int gone = 0;
     for (const Ref<GameObject>& cage : cages)
@@ -76,6 +79,7 @@ class Level56 final : public Level {
   Ref<Dog> dog;
   std::vector<Ref<GameObject>> cages;
 };
+INK_REGISTER_COMPONENT(Level56);
 
 // Every heart must be gone; the characters themselves are not judged.
 class Level59 final : public Level {
@@ -86,8 +90,12 @@ class Level59 final : public Level {
     v.Field("hearts", hearts);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override {
-    for (Body* b : BodiesUnder(Required(player, *this, "player"))) b->SetMass(1);
+    for (Body* b : BodiesUnder(player.get())) b->SetMass(1);
   }
   void Playlevel() override { LockFigures(players); }
   void CheckVictory() override {
@@ -103,6 +111,7 @@ class Level59 final : public Level {
   std::vector<Ref<GameObject>> hearts;
   Ref<GameObject> player;
 };
+INK_REGISTER_COMPONENT(Level59);
 
 // Two frozen figures slid apart on their own bodies; lost when the second went past x = 2.
 class Level66 final : public Level {
@@ -112,6 +121,10 @@ class Level66 final : public Level {
     Level::Reflect(v);
     v.Field("Player1", Player1);
     v.Field("Player2", Player2);
+  }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     RemoveCollider();
@@ -128,7 +141,7 @@ class Level66 final : public Level {
     if (Player2) Player2->AddForce({50, 0});
   }
   void CheckVictory() override {
-    Body* second = Required(Player2, *this, "Player2");
+    Body* second = Player2.get();
     if (!second || second->position().x > 2) _victory = false;
   }
 
@@ -147,6 +160,7 @@ class Level66 final : public Level {
   Ref<Body> Player1;
   Ref<Body> Player2;
 };
+INK_REGISTER_COMPONENT(Level66);
 
 // The character hangs by its hinge from the release on.
 class Level68 final : public Level {
@@ -156,22 +170,27 @@ class Level68 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { LockPlayer(player); }
   void Playlevel() override {
     LockPlayer(player);
-    Player* p = Required(player, *this, "player");
+    Player* p = player.get();
     if (!p) return;
     if (HingeJoint* hinge = p->gameObject()->GetComponent<HingeJoint>()) hinge->SetEnabled(true);
     else Log::Error("level", TypeName(), ": player has no hinge joint of its own");
   }
   void CheckVictory() override {
-    Player* p = Required(player, *this, "player");
+    Player* p = player.get();
     if (!p || !p->Life) _victory = false;
   }
 
  private:
   Ref<Player> player;
 };
+INK_REGISTER_COMPONENT(Level68);
 
 // The characters must keep off the mountain; their lives are not consulted.
 class Level74 final : public Level {
@@ -181,12 +200,16 @@ class Level74 final : public Level {
     Level::Reflect(v);
     v.Field("moutain", moutain);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override { StartRoutine(StartCo()); }
   void Playlevel() override {
     if (Body* b = OwnBody(moutain, *this, "moutain")) b->SetBodyType(BodyType::Dynamic);
   }
   void CheckVictory() override {
-    Moutain* m = Required(moutain, *this, "moutain");
+    Moutain* m = moutain.get();
     if (!m || m->connected) _victory = false;
   }
 
@@ -202,6 +225,7 @@ class Level74 final : public Level {
 
   Ref<Moutain> moutain;
 };
+INK_REGISTER_COMPONENT(Level74);
 
 // One character to save, two to kill.
 class Level86 final : public Level {
@@ -213,10 +237,14 @@ class Level86 final : public Level {
     v.Field("player2", player2);
     v.Field("player3", player3);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void CheckVictory() override {
-    Player* saved = Required(player1, *this, "player1");
-    Player* bad1 = Required(player2, *this, "player2");
-    Player* bad2 = Required(player3, *this, "player3");
+    Player* saved = player1.get();
+    Player* bad1 = player2.get();
+    Player* bad2 = player3.get();
     if (!saved || !saved->Life) _victory = false;
     if (!bad1 || !bad2 || bad1->Life || bad2->Life) _victory = false;
   }
@@ -226,6 +254,7 @@ class Level86 final : public Level {
   Ref<Player> player2;
   Ref<Player> player3;
 };
+INK_REGISTER_COMPONENT(Level86);
 
 class Level88 final : public Level {
   INK_COMPONENT(Level88)
@@ -234,14 +263,19 @@ class Level88 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void CheckVictory() override {
-    Player* p = Required(player, *this, "player");
+    Player* p = player.get();
     if (!p || !HandFull(*p)) _victory = false;
   }
 
  private:
   Ref<Player> player;
 };
+INK_REGISTER_COMPONENT(Level88);
 
 class Level89 final : public Level {
   INK_COMPONENT(Level89)
@@ -251,11 +285,15 @@ class Level89 final : public Level {
     v.Field("ball", ball);
     v.Field("ballbd", ballbd);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
-    if (Body* b = Required(ballbd, *this, "ballbd")) b->SetBodyType(BodyType::Dynamic);
+    if (Body* b = ballbd.get()) b->SetBodyType(BodyType::Dynamic);
   }
   void CheckVictory() override {
-    Ball* b = Required(ball, *this, "ball");
+    Ball* b = ball.get();
     if (!b || !b->connected) _victory = false;
   }
 
@@ -263,6 +301,7 @@ class Level89 final : public Level {
   Ref<Ball> ball;
   Ref<Body> ballbd;
 };
+INK_REGISTER_COMPONENT(Level89);
 
 // The line must join the television and the socket; then the screen lights up.
 class Level92 final : public Level {
@@ -275,13 +314,17 @@ class Level92 final : public Level {
     v.Field("Ontv", Ontv);
     v.Field("Manhinhtv", Manhinhtv);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override { StartRoutine(lockDraw()); }
   void CheckVictory() override {
-    if (!Connected(tv, *this, "tv") || !Connected(odien, *this, "odien")) {
+    if (!Connected(tv) || !Connected(odien)) {
       _victory = false;
       return;
     }
-    if (SpriteRenderer* screen = Required(Manhinhtv, *this, "Manhinhtv")) screen->sprite = Ontv;
+    if (SpriteRenderer* screen = Manhinhtv.get()) screen->sprite = Ontv;
   }
 
  private:
@@ -296,6 +339,7 @@ class Level92 final : public Level {
   std::string Ontv;  // sprite path of the lit screen
   Ref<SpriteRenderer> Manhinhtv;
 };
+INK_REGISTER_COMPONENT(Level92);
 
 class Level93 final : public Level {
   INK_COMPONENT(Level93)
@@ -305,9 +349,13 @@ class Level93 final : public Level {
     v.Field("playergood", playergood);
     v.Field("playerbad", playerbad);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void CheckVictory() override {
-    Player* good = Required(playergood, *this, "playergood");
-    Player* bad = Required(playerbad, *this, "playerbad");
+    Player* good = playergood.get();
+    Player* bad = playerbad.get();
     if (!good || !bad) {
       _victory = false;
       return;
@@ -321,6 +369,7 @@ class Level93 final : public Level {
   Ref<Player> playergood;
   Ref<Player> playerbad;
 };
+INK_REGISTER_COMPONENT(Level93);
 
 // The house's flag is tested once per listed character, so an empty `players` tests nothing.
 class Level94 final : public Level {
@@ -331,21 +380,24 @@ class Level94 final : public Level {
     v.Field("player", player);
     v.Field("house", house);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     LockPlayer(player);
     LineMass(200);
   }
   void CheckVictory() override {
-    for (size_t i = 0; i < players.size(); ++i) {
-      House* h = Required(house, *this, "house");
-      if (!h || !h->connected) _victory = false;
-    }
+    for (size_t i = 0; i < players.size(); ++i)
+      if (!house || !house->connected) _victory = false;
   }
 
  private:
   Ref<Player> player;
   Ref<House> house;
 };
+INK_REGISTER_COMPONENT(Level94);
 
 // The line must join the helicopter and the hanging person.
 class Level96 final : public Level {
@@ -357,12 +409,16 @@ class Level96 final : public Level {
     v.Field("Human", Human);
     v.Field("human", human);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Start() override {
-    for (Body* b : BodiesUnder(Required(human, *this, "human"))) b->SetBodyType(BodyType::Kinematic);
+    for (Body* b : BodiesUnder(human.get())) b->SetBodyType(BodyType::Kinematic);
   }
   void Playlevel() override { LineGravity(0); }
   void CheckVictory() override {
-    if (!Connected(Helicopter, *this, "Helicopter") || !Connected(Human, *this, "Human")) _victory = false;
+    if (!Connected(Helicopter) || !Connected(Human)) _victory = false;
   }
 
  private:
@@ -370,6 +426,7 @@ class Level96 final : public Level {
   Ref<TVvsOdien> Human;
   Ref<GameObject> human;
 };
+INK_REGISTER_COMPONENT(Level96);
 
 // Lost from the first frame; only the tank prop, hit by the line, sets the verdict back to won.
 class Level102 final : public Level {
@@ -379,6 +436,7 @@ class Level102 final : public Level {
   void Playlevel() override { LinePush({10000, 10000}); }
   void CheckVictory() override {}
 };
+INK_REGISTER_COMPONENT(Level102);
 
 // Every character connected, alive, and holding at least two things in its hand.
 class Level104 final : public Level {
@@ -394,6 +452,7 @@ class Level104 final : public Level {
     }
   }
 };
+INK_REGISTER_COMPONENT(Level104);
 
 class Level108 final : public Level {
   INK_COMPONENT(Level108)
@@ -402,32 +461,21 @@ class Level108 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
+  void Awake() override {
+    Level::Awake();
+    ReportUnsetReferences(*this);
+  }
   void Playlevel() override {
     if (Body* b = OwnBody(player, *this, "player")) b->SetBodyType(BodyType::Dynamic);
   }
   void CheckVictory() override {
-    PlayerObject* p = Required(player, *this, "player");
+    PlayerObject* p = player.get();
     if (!p || !p->_life) _victory = false;
   }
 
  private:
   Ref<PlayerObject> player;
 };
-
-INK_REGISTER_COMPONENT(Level56);
-INK_REGISTER_COMPONENT(Level59);
-INK_REGISTER_COMPONENT(Level66);
-INK_REGISTER_COMPONENT(Level68);
-INK_REGISTER_COMPONENT(Level74);
-INK_REGISTER_COMPONENT(Level86);
-INK_REGISTER_COMPONENT(Level88);
-INK_REGISTER_COMPONENT(Level89);
-INK_REGISTER_COMPONENT(Level92);
-INK_REGISTER_COMPONENT(Level93);
-INK_REGISTER_COMPONENT(Level94);
-INK_REGISTER_COMPONENT(Level96);
-INK_REGISTER_COMPONENT(Level102);
-INK_REGISTER_COMPONENT(Level104);
 INK_REGISTER_COMPONENT(Level108);
 
 }  // namespace ink
