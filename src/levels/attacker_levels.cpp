@@ -61,8 +61,8 @@ void Swing(const Ref<AnimationPlayer>& animation, const Component& script) {
   PlaySound(script, "sword");
 }
 
-constexpr float kTornadoDelay = 0.75f;       // seconds from the release to the tornado
-constexpr Vec2 kTornadoForce{5000, 0};       // added every physics step while driven
+constexpr float kTornadoDelay = 0.75f;  // seconds from the release to the tornado
+constexpr Vec2 kTornadoForce{5000, 0};  // added every physics step while driven
 
 }  // namespace
 
@@ -170,9 +170,7 @@ class Level83 final : public Level {
     ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
-  void Playlevel() override {
-    StartRoutine(PlayLevelIE());
-  }
+  void Playlevel() override { StartRoutine(PlayLevelIE()); }
   void CheckVictory() override { AllAlive(*this); }
 
  private:
@@ -194,9 +192,7 @@ class Level99 final : public Level {
     ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
-  void Playlevel() override {
-    StartRoutine(PlayLevelIE());
-  }
+  void Playlevel() override { StartRoutine(PlayLevelIE()); }
   void CheckVictory() override { AllAlive(*this); }
 
  private:

@@ -33,8 +33,10 @@ Body* OwnBody(const Ref<T>& field, const Component& script, const char* name) {
   T* target = field.get();
   if (!target) return nullptr;
   GameObject* object = nullptr;
-  if constexpr (std::is_same_v<T, GameObject>) object = target;
-  else object = target->gameObject();
+  if constexpr (std::is_same_v<T, GameObject>)
+    object = target;
+  else
+    object = target->gameObject();
   Body* body = object->template GetComponent<Body>();
   if (!body) Log::Error("level", script.TypeName(), ": ", name, " has no physics body");
   return body;
@@ -179,8 +181,10 @@ class Level68 final : public Level {
     LockPlayer(player);
     Player* p = player.get();
     if (!p) return;
-    if (HingeJoint* hinge = p->gameObject()->GetComponent<HingeJoint>()) hinge->SetEnabled(true);
-    else Log::Error("level", TypeName(), ": player has no hinge joint of its own");
+    if (HingeJoint* hinge = p->gameObject()->GetComponent<HingeJoint>())
+      hinge->SetEnabled(true);
+    else
+      Log::Error("level", TypeName(), ": player has no hinge joint of its own");
   }
   void CheckVictory() override {
     Player* p = player.get();

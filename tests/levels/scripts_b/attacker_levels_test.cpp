@@ -21,9 +21,9 @@ struct ChargeCase {
   int level;
   const char* layout;
   const char* fields;
-  float force;      // the one sideways push
-  float swing;      // seconds from the push to the animation and "sword"; < 0: neither
-  bool sword;       // a Sword body switched on at the release
+  float force;  // the one sideways push
+  float swing;  // seconds from the push to the animation and "sword"; < 0: neither
+  bool sword;   // a Sword body switched on at the release
 };
 std::ostream& operator<<(std::ostream& out, const ChargeCase& c) { return out << "Level" << c.level; }
 
@@ -78,7 +78,8 @@ constexpr const char* kBodyAndSword = R"(, "Sword": "sword", "Enemybd": "enemy")
 
 INSTANTIATE_TEST_SUITE_P(Levels, Charge,
                          ::testing::Values(ChargeCase{16, "charge_figure", kEnemy, 3000, 0.5f, false},
-                                           ChargeCase{40, "charge_figure", kEnemyAndSword, 10000, 0.25f, true},
+                                           ChargeCase{40, "charge_figure", kEnemyAndSword, 10000, 0.25f,
+                                                      true},
                                            ChargeCase{51, "charge_body", kBodyAndSword, -5000, -1, true},
                                            ChargeCase{83, "charge_body", kBody, 5000, -1, false},
                                            ChargeCase{99, "charge_body", kBody, -5000, -1, false}),
@@ -111,7 +112,8 @@ TEST_P(StilledEnemy, HangsAsInertPartsAndOnlyItsMainBodyJoinsTheCharge) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, StilledEnemy,
                          ::testing::Values(ChargeCase{16, "charge_figure", kEnemy, 3000, 0.5f, false},
-                                           ChargeCase{40, "charge_figure", kEnemyAndSword, 10000, 0.25f, true}),
+                                           ChargeCase{40, "charge_figure", kEnemyAndSword, 10000, 0.25f,
+                                                      true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class KinematicLevel : public LevelsB, public ::testing::WithParamInterface<ChargeCase> {};
@@ -121,7 +123,8 @@ class KinematicLevel : public LevelsB, public ::testing::WithParamInterface<Char
 TEST_P(KinematicLevel, HoldsEveryBodyKinematicButTheChargingEnemy) {
   const ChargeCase& c = GetParam();
   LoadLayout(c.level, c.layout, c.fields);
-  for (const char* name : {"Enemy", "Sword", "Crate"}) EXPECT_EQ(Get(name)->bodyType(), BodyType::Kinematic) << name;
+  for (const char* name : {"Enemy", "Sword", "Crate"})
+    EXPECT_EQ(Get(name)->bodyType(), BodyType::Kinematic) << name;
 
   Release();
   RunUntil(0.5);

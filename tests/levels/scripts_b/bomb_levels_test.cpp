@@ -67,8 +67,9 @@ TEST_P(Bomber, DropsABombEveryHalfSecondFromTheRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, Bomber,
-                         ::testing::Values(BomberCase{27, 5}, BomberCase{41, 5}, BomberCase{42, -5}, BomberCase{43, -5},
-                                           BomberCase{45, -5}, BomberCase{52, -5}, BomberCase{69, -5}),
+                         ::testing::Values(BomberCase{27, 5}, BomberCase{41, 5}, BomberCase{42, -5},
+                                           BomberCase{43, -5}, BomberCase{45, -5}, BomberCase{52, -5},
+                                           BomberCase{69, -5}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class BomberReplay : public LevelsB, public ::testing::WithParamInterface<bool> {};
@@ -152,12 +153,18 @@ constexpr Vec2 kKept{3, -2};
 INSTANTIATE_TEST_SUITE_P(
     Levels, ThrownBombs,
     ::testing::Values(
-        ThrowCase{17, R"(, "boom": "b1")", {{-1500 * kStep, 1500 * kStep}, {}, {}}, {true, false, false}, false},
-        ThrowCase{71, R"(, "boom": "b1", "vongxoay": "spin")", {{3 + 1200 * kStep, -2 + 1200 * kStep}, {}, {}},
-                  {true, false, false}, true},
-        ThrowCase{72, R"(, "boom": "b1", "boom2": "b2", "boom3": "b3")",
+        ThrowCase{
+            17, R"(, "boom": "b1")", {{-1500 * kStep, 1500 * kStep}, {}, {}}, {true, false, false}, false},
+        ThrowCase{71,
+                  R"(, "boom": "b1", "vongxoay": "spin")",
+                  {{3 + 1200 * kStep, -2 + 1200 * kStep}, {}, {}},
+                  {true, false, false},
+                  true},
+        ThrowCase{72,
+                  R"(, "boom": "b1", "boom2": "b2", "boom3": "b3")",
                   {kKept, {3 - 1200 * kStep, -2 + 1200 * kStep}, {3 + 1200 * kStep, -2 + 1200 * kStep}},
-                  {true, true, true}, false},
+                  {true, true, true},
+                  false},
         ThrowCase{95, R"(, "boom": "b1")", {kKept, {}, {}}, {true, false, false}, false}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
@@ -189,13 +196,14 @@ TEST_P(Level21Verdict, IsComputedFromTheTwoNamedCharacters) {
   EXPECT_EQ(world.flow->verdict(), c.verdict);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Level21Verdict,
-                         ::testing::Values(Level21Case{"EnemyDeadPlayerAlive", true, false, true, false, Verdict::Won},
-                                           Level21Case{"BystanderDeadToo", true, false, false, false, Verdict::Won},
-                                           Level21Case{"AssignedTrueOverAnEarlierFalse", true, false, true, true, Verdict::Won},
-                                           Level21Case{"EnemyAlive", true, true, true, false, Verdict::Lost},
-                                           Level21Case{"BothDead", false, false, true, false, Verdict::Lost},
-                                           Level21Case{"PlayerDeadEnemyAlive", false, true, true, false, Verdict::Lost}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Level21Verdict,
+    ::testing::Values(Level21Case{"EnemyDeadPlayerAlive", true, false, true, false, Verdict::Won},
+                      Level21Case{"BystanderDeadToo", true, false, false, false, Verdict::Won},
+                      Level21Case{"AssignedTrueOverAnEarlierFalse", true, false, true, true, Verdict::Won},
+                      Level21Case{"EnemyAlive", true, true, true, false, Verdict::Lost},
+                      Level21Case{"BothDead", false, false, true, false, Verdict::Lost},
+                      Level21Case{"PlayerDeadEnemyAlive", false, true, true, false, Verdict::Lost}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,12 +59,13 @@ TEST_P(Push, AddsItsForceOnEveryPhysicsStep) {
   EXPECT_NEAR(ForcePerStep(*b, 30), c.after, 1e-3f * std::abs(c.after) + 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Push,
-                         ::testing::Values(PushCase{31, kCar, "Car", 0, -300}, PushCase{84, kCar, "Car", 0, -300},
-                                           PushCase{34, kCar, "Car", 7, 30}, PushCase{47, kCar, "Car", 50, 1500},
-                                           PushCase{62, kTank, "Tank", -0.2f, -30}, PushCase{110, kCarried, "Car", 50, 1500},
-                                           PushCase{111, kCarried, "Car", 0, 10000}, PushCase{113, kCarried, "Car", 0, 2000}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Push,
+    ::testing::Values(PushCase{31, kCar, "Car", 0, -300}, PushCase{84, kCar, "Car", 0, -300},
+                      PushCase{34, kCar, "Car", 7, 30}, PushCase{47, kCar, "Car", 50, 1500},
+                      PushCase{62, kTank, "Tank", -0.2f, -30}, PushCase{110, kCarried, "Car", 50, 1500},
+                      PushCase{111, kCarried, "Car", 0, 10000}, PushCase{113, kCarried, "Car", 0, 2000}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 class Saws : public LevelsB, public ::testing::WithParamInterface<int> {};
 
@@ -179,7 +180,8 @@ TEST_P(ApartVerdict, IsLostWhenTheSecondFigureIsRightOfTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApartVerdict,
-                         ::testing::Values(ApartCase{"AtTwo", 2.f, Verdict::Won}, ApartCase{"LeftOfTwo", -3.f, Verdict::Won},
+                         ::testing::Values(ApartCase{"AtTwo", 2.f, Verdict::Won},
+                                           ApartCase{"LeftOfTwo", -3.f, Verdict::Won},
                                            ApartCase{"RightOfTwo", 2.01f, Verdict::Lost}),
                          [](const auto& info) { return std::string(info.param.name); });
 

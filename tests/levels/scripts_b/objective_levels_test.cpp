@@ -65,12 +65,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ObjectiveVerdictTest,
     ::testing::Values(
         // 56: every listed character dead, the dog alive, at least one cage gone.
-        VerdictCase{"L56Won", 56, [](Objective& t) { t.Kill(0); t.Off("Cage1"); }, Verdict::Won},
+        VerdictCase{"L56Won", 56,
+                    [](Objective& t) {
+                      t.Kill(0);
+                      t.Off("Cage1");
+                    },
+                    Verdict::Won},
         VerdictCase{"L56AllCagesInPlace", 56, [](Objective& t) { t.Kill(0); }, Verdict::Lost},
-        VerdictCase{"L56DogDead", 56, [](Objective& t) { t.Kill(0); t.Off("Cage2"); t.Prop<Dog>("Dog").Life = false; }, Verdict::Lost},
+        VerdictCase{"L56DogDead", 56,
+                    [](Objective& t) {
+                      t.Kill(0);
+                      t.Off("Cage2");
+                      t.Prop<Dog>("Dog").Life = false;
+                    },
+                    Verdict::Lost},
         VerdictCase{"L56FigureAlive", 56, [](Objective& t) { t.Off("Cage1"); }, Verdict::Lost},
         // 59: no heart left active; the characters are not judged.
-        VerdictCase{"L59HeartsGone", 59, [](Objective& t) { t.Off("Heart1"); t.Off("Heart2"); t.Kill(0); }, Verdict::Won},
+        VerdictCase{"L59HeartsGone", 59,
+                    [](Objective& t) {
+                      t.Off("Heart1");
+                      t.Off("Heart2");
+                      t.Kill(0);
+                    },
+                    Verdict::Won},
         VerdictCase{"L59OneHeartLeft", 59, [](Objective& t) { t.Off("Heart1"); }, Verdict::Lost},
         // 68: the player alive.
         VerdictCase{"L68Alive", 68, kNothing, Verdict::Won},
@@ -78,49 +95,110 @@ INSTANTIATE_TEST_SUITE_P(
         // 74: lost when the mountain is touched; lives are not consulted.
         VerdictCase{"L74KeptOff", 74, kNothing, Verdict::Won},
         VerdictCase{"L74DeadButKeptOff", 74, [](Objective& t) { t.Kill(0); }, Verdict::Won},
-        VerdictCase{"L74Touched", 74, [](Objective& t) { t.Prop<Moutain>("Mountain").connected = true; }, Verdict::Lost},
+        VerdictCase{"L74Touched", 74, [](Objective& t) { t.Prop<Moutain>("Mountain").connected = true; },
+                    Verdict::Lost},
         // 86: player1 saved, player2 and player3 killed.
-        VerdictCase{"L86OneSavedTwoKilled", 86, [](Objective& t) { t.Kill(1); t.Kill(2); }, Verdict::Won},
+        VerdictCase{"L86OneSavedTwoKilled", 86,
+                    [](Objective& t) {
+                      t.Kill(1);
+                      t.Kill(2);
+                    },
+                    Verdict::Won},
         VerdictCase{"L86SecondAlive", 86, [](Objective& t) { t.Kill(2); }, Verdict::Lost},
         VerdictCase{"L86ThirdAlive", 86, [](Objective& t) { t.Kill(1); }, Verdict::Lost},
-        VerdictCase{"L86SavedOneDead", 86, [](Objective& t) { t.Kill(0); t.Kill(1); t.Kill(2); }, Verdict::Lost},
+        VerdictCase{"L86SavedOneDead", 86,
+                    [](Objective& t) {
+                      t.Kill(0);
+                      t.Kill(1);
+                      t.Kill(2);
+                    },
+                    Verdict::Lost},
         // 88: the hand holds more than one child.
         VerdictCase{"L88TwoThings", 88, [](Objective& t) { t.Hold(0, 2); }, Verdict::Won},
         VerdictCase{"L88OneThing", 88, [](Objective& t) { t.Hold(0, 1); }, Verdict::Lost},
         // 89: the ball reached its goal.
-        VerdictCase{"L89BallHome", 89, [](Objective& t) { t.Prop<Ball>("Ball").connected = true; }, Verdict::Won},
+        VerdictCase{"L89BallHome", 89, [](Objective& t) { t.Prop<Ball>("Ball").connected = true; },
+                    Verdict::Won},
         VerdictCase{"L89BallAway", 89, kNothing, Verdict::Lost},
         // 92: television and socket both joined by the line.
-        VerdictCase{"L92BothJoined", 92, [](Objective& t) {
-          t.Prop<TVvsOdien>("TV").connected = true;
-          t.Prop<TVvsOdien>("Socket").connected = true;
-        }, Verdict::Won},
-        VerdictCase{"L92SocketLeftOut", 92, [](Objective& t) { t.Prop<TVvsOdien>("TV").connected = true; }, Verdict::Lost},
+        VerdictCase{"L92BothJoined", 92,
+                    [](Objective& t) {
+                      t.Prop<TVvsOdien>("TV").connected = true;
+                      t.Prop<TVvsOdien>("Socket").connected = true;
+                    },
+                    Verdict::Won},
+        VerdictCase{"L92SocketLeftOut", 92, [](Objective& t) { t.Prop<TVvsOdien>("TV").connected = true; },
+                    Verdict::Lost},
         // 93: the good one connected and alive, the bad one dead.
-        VerdictCase{"L93Won", 93, [](Objective& t) { t.Connect(0); t.Kill(1); }, Verdict::Won},
+        VerdictCase{"L93Won", 93,
+                    [](Objective& t) {
+                      t.Connect(0);
+                      t.Kill(1);
+                    },
+                    Verdict::Won},
         VerdictCase{"L93BadAlive", 93, [](Objective& t) { t.Connect(0); }, Verdict::Lost},
         VerdictCase{"L93GoodNotConnected", 93, [](Objective& t) { t.Kill(1); }, Verdict::Lost},
-        VerdictCase{"L93GoodDead", 93, [](Objective& t) { t.Connect(0); t.Kill(0); t.Kill(1); }, Verdict::Lost},
+        VerdictCase{"L93GoodDead", 93,
+                    [](Objective& t) {
+                      t.Connect(0);
+                      t.Kill(0);
+                      t.Kill(1);
+                    },
+                    Verdict::Lost},
         // 94: the house reached, tested once per listed character.
-        VerdictCase{"L94HouseReached", 94, [](Objective& t) { t.Prop<House>("House").connected = true; }, Verdict::Won},
+        VerdictCase{"L94HouseReached", 94, [](Objective& t) { t.Prop<House>("House").connected = true; },
+                    Verdict::Won},
         VerdictCase{"L94HouseMissed", 94, kNothing, Verdict::Lost},
-        VerdictCase{"L94NoCharacterNoTest", 94, [](Objective& t) { t.Script().players.clear(); }, Verdict::Won},
+        VerdictCase{"L94NoCharacterNoTest", 94, [](Objective& t) { t.Script().players.clear(); },
+                    Verdict::Won},
         // 96: helicopter and person both joined.
-        VerdictCase{"L96BothJoined", 96, [](Objective& t) {
-          t.Prop<TVvsOdien>("Helicopter").connected = true;
-          t.Prop<TVvsOdien>("Person/Grip").connected = true;
-        }, Verdict::Won},
-        VerdictCase{"L96PersonLeftOut", 96, [](Objective& t) { t.Prop<TVvsOdien>("Helicopter").connected = true; }, Verdict::Lost},
+        VerdictCase{"L96BothJoined", 96,
+                    [](Objective& t) {
+                      t.Prop<TVvsOdien>("Helicopter").connected = true;
+                      t.Prop<TVvsOdien>("Person/Grip").connected = true;
+                    },
+                    Verdict::Won},
+        VerdictCase{"L96PersonLeftOut", 96,
+                    [](Objective& t) { t.Prop<TVvsOdien>("Helicopter").connected = true; }, Verdict::Lost},
         // 102: lost unless the tank is hit (see TankVerdict below).
         VerdictCase{"L102NeverTouched", 102, kNothing, Verdict::Lost},
         // 104: every character connected, alive, and holding two or more.
-        VerdictCase{"L104BothFull", 104, [](Objective& t) { t.Connect(0); t.Connect(1); t.Hold(0, 2); t.Hold(1, 3); }, Verdict::Won},
-        VerdictCase{"L104SecondHoldsOne", 104, [](Objective& t) { t.Connect(0); t.Connect(1); t.Hold(0, 2); t.Hold(1, 1); }, Verdict::Lost},
-        VerdictCase{"L104FirstNotConnected", 104, [](Objective& t) { t.Connect(1); t.Hold(0, 2); t.Hold(1, 2); }, Verdict::Lost},
-        VerdictCase{"L104SecondDead", 104, [](Objective& t) { t.Connect(0); t.Connect(1); t.Hold(0, 2); t.Hold(1, 2); t.Kill(1); }, Verdict::Lost},
+        VerdictCase{"L104BothFull", 104,
+                    [](Objective& t) {
+                      t.Connect(0);
+                      t.Connect(1);
+                      t.Hold(0, 2);
+                      t.Hold(1, 3);
+                    },
+                    Verdict::Won},
+        VerdictCase{"L104SecondHoldsOne", 104,
+                    [](Objective& t) {
+                      t.Connect(0);
+                      t.Connect(1);
+                      t.Hold(0, 2);
+                      t.Hold(1, 1);
+                    },
+                    Verdict::Lost},
+        VerdictCase{"L104FirstNotConnected", 104,
+                    [](Objective& t) {
+                      t.Connect(1);
+                      t.Hold(0, 2);
+                      t.Hold(1, 2);
+                    },
+                    Verdict::Lost},
+        VerdictCase{"L104SecondDead", 104,
+                    [](Objective& t) {
+                      t.Connect(0);
+                      t.Connect(1);
+                      t.Hold(0, 2);
+                      t.Hold(1, 2);
+                      t.Kill(1);
+                    },
+                    Verdict::Lost},
         // 108: the protected object intact.
         VerdictCase{"L108Intact", 108, kNothing, Verdict::Won},
-        VerdictCase{"L108Broken", 108, [](Objective& t) { t.Prop<PlayerObject>("Vase")._life = false; }, Verdict::Lost}),
+        VerdictCase{"L108Broken", 108, [](Objective& t) { t.Prop<PlayerObject>("Vase")._life = false; },
+                    Verdict::Lost}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Level92ScreenTest : public Objective, public ::testing::WithParamInterface<bool> {};
@@ -182,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(t.Get("Mountain")->bodyType(), BodyType::Kinematic);
                   },
                   [](Objective& t) { EXPECT_EQ(t.Get("Mountain")->bodyType(), BodyType::Dynamic); }},
-        SetUpCase{"L89BallFreed", 89, [](Objective& t) { EXPECT_EQ(t.Get("Ball")->bodyType(), BodyType::Kinematic); },
+        SetUpCase{"L89BallFreed", 89,
+                  [](Objective& t) { EXPECT_EQ(t.Get("Ball")->bodyType(), BodyType::Kinematic); },
                   [](Objective& t) { EXPECT_EQ(t.Get("Ball")->bodyType(), BodyType::Dynamic); }},
         SetUpCase{"L96PersonHeldKinematic", 96,
                   [](Objective& t) {
@@ -192,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Objective& t) { EXPECT_EQ(t.Get("Person")->bodyType(), BodyType::Kinematic); }},
         SetUpCase{"L102LostFromTheFirstFrame", 102, [](Objective& t) { EXPECT_FALSE(t.Script()._victory); },
                   [](Objective& t) { EXPECT_FALSE(t.Script()._victory); }},
-        SetUpCase{"L108VaseFreed", 108, [](Objective& t) { EXPECT_EQ(t.Get("Vase")->bodyType(), BodyType::Kinematic); },
+        SetUpCase{"L108VaseFreed", 108,
+                  [](Objective& t) { EXPECT_EQ(t.Get("Vase")->bodyType(), BodyType::Kinematic); },
                   [](Objective& t) { EXPECT_EQ(t.Get("Vase")->bodyType(), BodyType::Dynamic); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
