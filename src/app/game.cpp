@@ -90,7 +90,20 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
   s.AddSystem<AudioSystem>(s, std::move(audio));
   RenderSystem& render = s.AddSystem<RenderSystem>();
   render.SetScreenSize(options_.screenWidth, options_.screenHeight);
-  if (m.local) s.AddSystem<HouseAdView>(s, m.local->ads, localOptions.ads);
+  if (m.local) {
+    // A shown advert takes the pointer: its presses never reach the game underneath.
+    HouseAdView& ads = s.AddSystem<HouseAdView>(s, m.local->ads, localOptions.ads);
+    s.GetSystem<Input>()->SetEventFilter([&ads](const PointerEvent& e) {
+      if (e.world) return false;
+      switch (e.kind) {
+        case PointerEvent::Kind::Press: return ads.HandlePress(e.position, e.device);
+        case PointerEvent::Kind::Move: return ads.HandleMove(e.device);
+        case PointerEvent::Kind::Release:
+        case PointerEvent::Kind::Cancel: return ads.HandleRelease(e.device);
+      }
+      return false;
+    });
+  }
   if (options_.offscreen) {
     m.offscreen = std::make_unique<OffscreenTarget>(options_.screenWidth, options_.screenHeight);
     if (!m.offscreen->ok()) m.offscreen.reset();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -37,8 +38,16 @@ class Input final : public System {
   bool pointerIsTouch() const { return touch_; }
   int touchCount() const { return static_cast<int>(fingers_.size()); }
 
-  // Raw events, in order (the window's event pump calls this).
-  void Queue(const PointerEvent& e) { queue_.push_back(e); }
+  // Raw events, in order (the window's event pump calls this). An event the filter takes (an
+  // advert over the game, say) never reaches the game.
+  void Queue(const PointerEvent& e) {
+    if (filter_ && filter_(e)) return;
+    queue_.push_back(e);
+  }
+  // Called with every raw event before it is queued; true swallows it. Screen-pixel events only
+  // reach it as they come; world-unit scripted events are passed as they are.
+  using EventFilter = std::function<bool(const PointerEvent&)>;
+  void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
 
   // Scripted pointer: takes effect at the next ReadInput, one state change per frame.
   void ScriptPress(Vec2 screen);
@@ -65,6 +74,7 @@ class Input final : public System {
   void DropFinger(int64_t device);
 
   std::deque<PointerEvent> queue_;
+  EventFilter filter_;
   bool down_ = false, held_ = false, up_ = false, touch_ = false;
   Vec2 position_;
   int fingerId_ = kMouseId;
