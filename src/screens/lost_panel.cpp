@@ -1,0 +1,47 @@
+// Defeat popup: the entrance and the replay.
+#include "screens/lost_panel.h"
+
+#include "flow/game_play_controll.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/registry.h"
+#include "platform/time/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/game_play_panel.h"
+#include "screens/screen_calls.h"
+
+namespace ink {
+
+INK_REGISTER_COMPONENT(LostPanel);
+INK_REGISTER_OPERATION(LostPanel, Active);
+INK_REGISTER_OPERATION(LostPanel, PlayAgain);
+
+void LostPanel::Reflect(FieldVisitor& v) {
+  Component::Reflect(v);
+  v.Field("Xpopup", Xpopup);
+  v.Field("ResetBTN", ResetBTN);
+}
+
+void LostPanel::Active() {
+  if (GamePlayPanel* panel = GamePlayPanel::instance)
+    if (panel->gameObject()->childCount() > 0) panel->gameObject()->child(0)->SetActive(false);
+  gameObject()->SetActive(true);
+  if (Xpopup) {
+    Xpopup->transform().SetLocalScale({0, 0, 0});
+    Tween::Scale(Xpopup.get(), {1, 1, 1}, kStep);
+  }
+  if (ResetBTN) {
+    ResetBTN->transform().SetLocalScale({0, 0, 0});
+    Tween::Scale(ResetBTN.get(), {1, 1, 0}, kStep);
+  }
+}
+
+void LostPanel::PlayAgain() {
+  Ref<LostPanel> self(this);
+  OfferInterstitial([self] {
+    if (GamePlayControll::instance) GamePlayControll::instance->PlayAgain();
+    if (self) self->gameObject()->SetActive(false);
+  });
+}
+
+}  // namespace ink
