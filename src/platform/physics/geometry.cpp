@@ -239,6 +239,19 @@ bool AppendPolygonPieces(std::span<const Vec2> points, std::vector<ShapePiece>& 
   for (const Vec2& v : points)
     if (p.empty() || Vec2::Distance(p.back(), v) >= kLinearSlop) p.push_back(v);
   while (p.size() > 1 && Vec2::Distance(p.back(), p.front()) < kLinearSlop) p.pop_back();
+  if (p.size() < 3) {
+    error = "is degenerate: fewer than 3 distinct corners";
+    return false;
+  }
+  bool offLine = false;
+  for (size_t i = 2; i < p.size() && !offLine; ++i) {
+    Vec2 e1 = p[1] - p[0], e2 = p[i] - p[0];
+    offLine = std::fabs(Vec2::Cross(e1, e2)) > 1e-6f * e1.Length() * e2.Length();
+  }
+  if (!offLine) {
+    error = "is degenerate: its points lie on one line";
+    return false;
+  }
   for (bool changed = true; changed && p.size() >= 3;) {
     changed = false;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -260,16 +273,16 @@ bool AppendPolygonPieces(std::span<const Vec2> points, std::vector<ShapePiece>& 
     error = "is degenerate: fewer than 3 distinct corners off one line";
     return false;
   }
+  if (!IsSimple(p)) {
+    error = "crosses itself";
+    return false;
+  }
   float area = SignedArea(p);
   if (!(std::fabs(area) >= kMinPieceArea)) {
     error = "has no area";
     return false;
   }
   if (area < 0) std::reverse(p.begin(), p.end());
-  if (!IsSimple(p)) {
-    error = "crosses itself";
-    return false;
-  }
 
   std::vector<ShapePiece> pieces;
   auto emit = [&](const std::vector<Vec2>& corners) {

@@ -345,6 +345,10 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 bool PhysicsWorld::locked() const { return impl_->world.IsLocked(); }
 
+bool PhysicsWorld::allowSleeping() const { return impl_->world.GetAllowSleeping(); }
+
+void PhysicsWorld::SetAllowSleeping(bool on) { impl_->world.SetAllowSleeping(on); }
+
 
 // ---------------------------------------------------------------------------------------------
 // Events
@@ -1172,18 +1176,26 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
     b->interpToAngle_ = a * kRad2Deg;
   }
 
-  // Parents first, so that a child body's own pose is the last word on its object.
+  // Parents first, so that when a body is reached its object's parents are final. Since the
+  // last sync only these writes have changed transforms.
   w.UpdateOrder();
   for (Body* b : w.order) {
-    if (!b->moved_) continue;
-    Vec2 p = FromB2(b->b2_->GetPosition());
-    float degrees = b->b2_->GetAngle() * kRad2Deg;
-    b->transform().SetPositionAndRotation2D(p, degrees);
-    b->syncedPosition_ = p;
-    b->syncedAngle_ = degrees;
+    if (!b->b2_) continue;
+    const Transform& t = b->transform();
+    bool carried = !b->moved_ && t.version() != b->syncedVersion_;
+    if (carried && !(b->type_ == BodyType::Dynamic && b->simulated_)) {
+      w.CheckMoved(*b);  // kinematic, static or off: it goes where its object was carried
+      continue;
+    }
+    if (b->moved_ || carried) {  // a simulated body's own pose is the last word on its object
+      Vec2 p = FromB2(b->b2_->GetPosition());
+      float degrees = b->b2_->GetAngle() * kRad2Deg;
+      b->transform().SetPositionAndRotation2D(p, degrees);
+      b->syncedPosition_ = p;
+      b->syncedAngle_ = degrees;
+      b->syncedVersion_ = t.version();
+    }
   }
-  for (Body* b : w.order)
-    if (b->moved_) b->syncedVersion_ = b->transform().version();
 
   w.ResolveTentative();
   w.QueueStays();
@@ -1261,6 +1273,8 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   for (auto& [k, p] : w.pairs)
     if (p.count > 0) ++s.touchingPairs;
   s.contactBegins = w.contactBegins;
+  s.engineContacts = w.world.GetContactCount();
+  s.lastEngineStepMs = w.world.GetProfile().step;
   return s;
 }
 

@@ -42,6 +42,9 @@ class PhysicsWorld final : public System {
   void SetGravity(Vec2 g);
   // True only inside the engine step (never while game code runs).
   bool locked() const;
+  // Bodies at rest fall asleep (no cost until touched) unless this is switched off.
+  bool allowSleeping() const;
+  void SetAllowSleeping(bool on);
 
   // Every collider (triggers included) on a layer in `mask` whose shape overlaps the circle,
   // each once, in a fixed order. Colliders of bodies that are not simulated are not found.
@@ -55,6 +58,8 @@ class PhysicsWorld final : public System {
     int shapes = 0;          // engine fixtures
     int joints = 0;          // joints acting now
     int touchingPairs = 0;   // collider pairs in contact or overlapping now
+    int engineContacts = 0;  // the engine's shape pairs with overlapping bounds
+    float lastEngineStepMs = 0;  // the engine's own timing of its last step, milliseconds
     int64_t contactBegins = 0;  // contact begin and trigger enter events so far
   };
   Stats stats() const;
