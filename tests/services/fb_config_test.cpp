@@ -8,7 +8,7 @@
 #include <chrono>
 #include <map>
 
-#include "http_test_server.h"
+#include "support/http_test_server.h"
 #include "platform/services/local_remote_config.h"
 #include "platform/services/remote_config_address.h"
 #include "services_test_support.h"

@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "support/http_test_server.h"
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,85 +27,7 @@ using ink::RemoteConfigOptions;
 namespace {
 
 // A one-route HTTP/1.1 server on an ephemeral port, served from its own thread.
-class TestHttpServer {
- public:
-  struct Reply {
-    Reply(int status, std::string body, bool hang = false, std::string extraHeaders = {})
-        : status(status), body(std::move(body)), hang(hang), extraHeaders(std::move(extraHeaders)) {}
-    int status;
-    std::string body;
-    bool hang;                 // accept, read the request, never answer
-    std::string extraHeaders;  // e.g. "Location: ...\r\n"
-  };
-
-  explicit TestHttpServer(Reply reply) : reply_(std::move(reply)) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listen_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TestHttpServer() {
-    stop_ = true;
-    thread_.join();
-    for (int fd : held_) close(fd);
-    close(listen_);
-  }
-  std::string Url(const std::string& path = "/config.json") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int Requests() const { return requests_; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      ReadRequest(fd);
-      ++requests_;
-      if (reply_.hang) {
-        held_.push_back(fd);
-        continue;
-      }
-      std::string out = "HTTP/1.1 " + std::to_string(reply_.status) + " Scripted\r\n" +
-                        "Content-Type: application/json\r\nContent-Length: " + std::to_string(reply_.body.size()) +
-                        "\r\nConnection: close\r\n" + reply_.extraHeaders + "\r\n" + reply_.body;
-      for (size_t sent = 0; sent < out.size();) {
-        ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += size_t(n);
-      }
-      close(fd);
-    }
-  }
-  static void ReadRequest(int fd) {
-    std::string request;
-    char buf[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 2000) <= 0) return;
-      ssize_t n = recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) return;
-      request.append(buf, size_t(n));
-    }
-  }
-
-  Reply reply_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> requests_{0};
-  std::vector<int> held_;
-  std::thread thread_;
-};
+using TestHttpServer = ink::testing::HttpTestServer;
 
 // A port nothing listens on: bound once, then released.
 int ClosedPort() {

@@ -1,5 +1,5 @@
 // A one-reply HTTP/1.1 server on 127.0.0.1 (ephemeral port), served from its own thread, for the
-// remote configuration tests. It can also take a request and never answer (for time-outs).
+// remote configuration tests (platform and game). It can also take a request and never answer (for time-outs).
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,7 +19,8 @@ class HttpTestServer {
   struct Reply {
     int status = 200;
     std::string body;
-    bool hang = false;  // read the request, never answer
+    bool hang = false;         // read the request, never answer
+    std::string extraHeaders;  // e.g. "Location: ...\r\n"
   };
 
   explicit HttpTestServer(Reply reply) : reply_(std::move(reply)) {
@@ -43,7 +44,9 @@ class HttpTestServer {
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config.json"; }
+  std::string Url(const std::string& path = "/config.json") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   int Requests() const { return requests_; }
 
   // A port nothing listens on: bound once, then released.
@@ -75,7 +78,7 @@ class HttpTestServer {
       std::string out = "HTTP/1.1 " + std::to_string(reply_.status) +
                         " Scripted\r\nContent-Type: application/json\r\n" +
                         "Content-Length: " + std::to_string(reply_.body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + reply_.body;
+                        "\r\nConnection: close\r\n" + reply_.extraHeaders + "\r\n" + reply_.body;
       for (size_t sent = 0; sent < out.size();) {
         ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;
