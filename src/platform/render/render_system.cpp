@@ -60,15 +60,10 @@ void RenderSystem::ReadInput(Scene& scene) {
 
 void RenderSystem::Animate(Scene& scene, float dt) {
   // Players first: a clip may move an emitter before its particles are emitted.
-  std::vector<ParticleEffect*> effects;
-  for (Component* c : scene.FindObjectsOfType<Component>()) {
-    if (!c->IsActiveAndEnabled()) continue;
-    if (auto* a = dynamic_cast<AnimationPlayer*>(c))
-      a->Advance(dt);
-    else if (auto* p = dynamic_cast<ParticleEffect*>(c))
-      effects.push_back(p);
-  }
-  for (ParticleEffect* p : effects) p->Simulate(dt);
+  for (AnimationPlayer* a : scene.FindObjectsOfType<AnimationPlayer>())
+    if (a->IsActiveAndEnabled()) a->Advance(dt);
+  for (ParticleEffect* p : scene.FindObjectsOfType<ParticleEffect>())
+    if (p->IsActiveAndEnabled()) p->Simulate(dt);
 }
 
 Color RenderSystem::BuildFrame(Scene& scene, DrawList& list, int width, int height, float pixelScale) {

@@ -30,6 +30,8 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 
 void Scene::ComponentAdded(Component* c) {
   components_.push_back(c);
+  for (auto& [type, entry] : typeIndex_)
+    if (entry.matches(c)) entry.items.push_back(c);
   pendingStart_.push_back(Ref<Component>(c));
   if (c->owner_->activeInHierarchy_) Activate(c);
 }
@@ -120,7 +122,9 @@ void Scene::FlushDestroyed() {
         for (auto& sys : systems_) sys->ComponentDestroyed(*this, *c);
 
     // Drop every dying component from the update list before its memory goes.
-    std::erase_if(components_, [](Component* c) { return c->IsDestroying() && c->destroyHooked_; });
+    auto dying = [](Component* c) { return c->IsDestroying() && c->destroyHooked_; };
+    std::erase_if(components_, dying);
+    for (auto& [type, entry] : typeIndex_) std::erase_if(entry.items, dying);
 
     for (auto& ref : comps)
       if (Component* c = ref.get()) {

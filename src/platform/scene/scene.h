@@ -110,6 +110,14 @@ class Scene {
   bool Live(Component* c) const { return !c->IsDestroying() && c->enabled_ && c->owner_->activeInHierarchy_; }
   template <class F> void ForEachComponent(F&& f);
 
+  // Components by queried type, kept up to date as components come and go, so that finding the
+  // cameras of a scene with thousands of colliders does not test every component each time.
+  struct TypeIndexEntry {
+    bool (*matches)(const Component*) = nullptr;
+    std::vector<Component*> items;  // creation order
+  };
+  template <class T> const std::vector<Component*>& Indexed() const;
+
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // every component, creation order; compacted at frame end
   bool componentsDirty_ = false;
@@ -120,27 +128,39 @@ class Scene {
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemIndex_;
+  mutable std::unordered_map<std::type_index, TypeIndexEntry> typeIndex_;
   Time time_;
   Random random_;
   double accumulator_ = 0;
   bool clearing_ = false;
 };
 
+template <class T> const std::vector<Component*>& Scene::Indexed() const {
+  auto [it, inserted] = typeIndex_.try_emplace(std::type_index(typeid(T)));
+  TypeIndexEntry& entry = it->second;
+  if (inserted) {
+    entry.matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    for (Component* c : components_)
+      if (entry.matches(c)) entry.items.push_back(c);
+  }
+  return entry.items;
+}
+
 template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
-  for (Component* c : components_) {
+  for (Component* c : Indexed<T>()) {
     if (c->IsDestroying()) continue;
     if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    return dynamic_cast<T*>(c);
   }
   return nullptr;
 }
 
 template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_) {
+  for (Component* c : Indexed<T>()) {
     if (c->IsDestroying()) continue;
     if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.push_back(dynamic_cast<T*>(c));
   }
   return out;
 }
