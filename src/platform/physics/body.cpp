@@ -144,7 +144,7 @@ Vec2 Body::position() const {
   return transform().position().xy();
 }
 
-float Body::rotation() const { return b2_ ? b2_->GetAngle() * kRad2Deg : transform().rotation2D(); }
+float Body::rotation() const { return b2_ ? ObjectAngle(b2_->GetAngle() * kRad2Deg) : transform().rotation2D(); }
 
 void Body::SetPosition(Vec2 world) {
   if (!Accept(*this, math::IsFinite(world), "position must be finite", world)) return;
@@ -162,7 +162,7 @@ bool Body::InterpolatedPose(float alpha, Vec2& position, float& degrees) const {
   if (!b2_ || type_ != BodyType::Dynamic || !simulated_) return false;
   alpha = math::Clamp01(std::isfinite(alpha) ? alpha : 1.0f);
   position = Vec2::Lerp(interpFrom_, interpTo_, alpha);
-  degrees = math::Lerp(interpFromAngle_, interpToAngle_, alpha);
+  degrees = ObjectAngle(math::Lerp(interpFromAngle_, interpToAngle_, alpha));
   return true;
 }
 

@@ -86,7 +86,8 @@ class Body : public Component {
   // kinematic and static bodies.
   void AddForce(Vec2 force);
 
-  // World pose of the body (its object's origin) and angle in degrees (not wrapped).
+  // World pose of the body (its object's origin) and its object's z angle in degrees (not
+  // wrapped).
   Vec2 position() const;
   float rotation() const;
   // Moves the body and its object at once, keeping velocities.
@@ -94,8 +95,8 @@ class Body : public Component {
   void SetRotation(float degrees);
 
   // For drawing between physics steps: the pose `alpha` (0..1) of the way from the previous
-  // step's pose to the last one. False (outputs untouched) unless the body is dynamic,
-  // simulated and in the world.
+  // step's pose to the last one, as the object's world position and z angle. False (outputs
+  // untouched) unless the body is dynamic, simulated and in the world.
   bool InterpolatedPose(float alpha, Vec2& position, float& degrees) const;
 
   // True while the body exists in the physics world (its object active, the component enabled).
@@ -106,7 +107,8 @@ class Body : public Component {
   friend class PhysicsWorld;
   friend class Collider;
 
-  bool Check(bool ok, const char* what) const;
+  // The object's z angle for a body angle (they differ in sign on a mirrored object).
+  float ObjectAngle(float bodyDegrees) const { return mirrored_ ? mirrorBase_ - bodyDegrees : bodyDegrees; }
 
   BodyType type_ = BodyType::Dynamic;
   bool simulated_ = true;
@@ -131,6 +133,8 @@ class Body : public Component {
   bool moved_ = false;
   unsigned syncedVersion_ = 0;   // transform version after our last read or write
   unsigned badVersion_ = ~0u;    // transform version last rejected as not finite
+  bool mirrored_ = false;        // turned half round about x or y (see ObjectAngle)
+  float mirrorBase_ = 0;
   Vec2 syncedPosition_{};
   float syncedAngle_ = 0;        // degrees, continuous with the engine's angle
   Vec3 syncedScale_{1, 1, 1};

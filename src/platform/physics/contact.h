@@ -25,7 +25,7 @@ struct Contact {
   Body* otherBody = nullptr;
   // World point of contact (the mean of the manifold points; for triggers the centre of the
   // overlapping bounds), and the unit normal pointing from this collider towards the other.
-  // Both are zero in end and exit events.
+  // Both are zero in end, exit and stay events.
   Vec2 point{};
   Vec2 normal{};
   int pointCount = 0;

@@ -296,6 +296,36 @@ int Depth(const GameObject* o) {
   return d;
 }
 
+// An object's 2D pose as a body sees it. Normally the angle is the world z angle. An object
+// turned half round about x or y (a character facing the other way) is mirrored: its z angle
+// turns it clockwise on screen, so the body angle is taken from where its x axis points, and
+// `base` converts back: z angle = base - body angle.
+struct Pose2D {
+  Vec2 position;
+  float angle = 0;  // degrees
+  bool mirrored = false;
+  float base = 0;
+  bool finite = true;
+};
+
+Pose2D ReadPose(const Transform& t) {
+  Pose2D pose;
+  Vec3 p = t.position();
+  Quat q = t.rotation();
+  Vec3 e = q.ToEuler();
+  pose.position = p.xy();
+  pose.angle = e.z;
+  Vec3 ax = q.Rotate({1, 0, 0}), ay = q.Rotate({0, 1, 0});
+  if (ax.x * ay.y - ax.y * ay.x < 0) {
+    Vec3 b = Quat::Euler(e.x, e.y, 0).Rotate({1, 0, 0});
+    pose.mirrored = true;
+    pose.base = std::atan2(b.y, b.x) * kRad2Deg;
+    pose.angle = pose.base - e.z;
+  }
+  pose.finite = math::IsFinite(p) && std::isfinite(pose.angle);
+  return pose;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(ProjectSettings::Get()) {}
@@ -448,16 +478,17 @@ void PhysicsWorld::Impl::CreateEngineBody(Body& b) {
   const Transform& t = b.transform();
   unsigned version = t.version();
   if (version == b.badVersion_) return;
-  Vec3 p = t.position();
-  float degrees = t.rotation2D();
-  if (!math::IsFinite(p) || !Finite(degrees)) {
+  Pose2D pose = ReadPose(t);
+  Vec2 p = pose.position;
+  float degrees = pose.angle;
+  if (!pose.finite) {
     LogObject(b, "has a position or angle that is not finite; it stays out of the physics world until moved");
     b.badVersion_ = version;
     return;
   }
   b2BodyDef def;
   def.type = b.type_ == BodyType::Dynamic ? b2_dynamicBody : b.type_ == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
-  def.position = ToB2(p.xy());
+  def.position = ToB2(p);
   def.angle = degrees * kDeg2Rad;
   def.linearVelocity = ToB2(b.velocity_);
   def.angularVelocity = b.angularVelocity_ * kDeg2Rad;
@@ -469,11 +500,13 @@ void PhysicsWorld::Impl::CreateEngineBody(Body& b) {
   def.enabled = b.simulated_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
   b.b2_ = world.CreateBody(&def);
+  b.mirrored_ = pose.mirrored;
+  b.mirrorBase_ = pose.base;
   b.syncedVersion_ = version;
-  b.syncedPosition_ = p.xy();
+  b.syncedPosition_ = p;
   b.syncedAngle_ = degrees;
   b.syncedScale_ = t.lossyScale();
-  b.interpFrom_ = b.interpTo_ = p.xy();
+  b.interpFrom_ = b.interpTo_ = p;
   b.interpFromAngle_ = b.interpToAngle_ = degrees;
   b.massDirty_ = true;
   attachmentsDirty = true;
@@ -485,21 +518,24 @@ void PhysicsWorld::Impl::CheckMoved(Body& b) {
   unsigned version = t.version();
   if (version == b.syncedVersion_) return;
   b.syncedVersion_ = version;
-  Vec3 p = t.position();
-  float degrees = t.rotation2D();
-  if (!math::IsFinite(p) || !Finite(degrees)) {
+  Pose2D pose = ReadPose(t);
+  Vec2 p = pose.position;
+  float degrees = pose.angle;
+  if (!pose.finite) {
     if (b.badVersion_ != version) LogObject(b, "was moved to a position or angle that is not finite; the body stays where it was");
     b.badVersion_ = version;
     return;
   }
-  if (!(p.xy() == b.syncedPosition_) || std::fabs(math::DeltaAngle(b.syncedAngle_, degrees)) > 1e-4f) {
+  b.mirrored_ = pose.mirrored;
+  b.mirrorBase_ = pose.base;
+  if (!(p == b.syncedPosition_) || std::fabs(math::DeltaAngle(b.syncedAngle_, degrees)) > 1e-4f) {
     float current = b.b2_->GetAngle() * kRad2Deg;
     float target = current + math::DeltaAngle(current, degrees);  // no jump of 360
-    b.b2_->SetTransform(ToB2(p.xy()), target * kDeg2Rad);
+    b.b2_->SetTransform(ToB2(p), target * kDeg2Rad);
     Wake(b.b2_);
-    b.syncedPosition_ = p.xy();
+    b.syncedPosition_ = p;
     b.syncedAngle_ = target;
-    b.interpFrom_ = b.interpTo_ = p.xy();
+    b.interpFrom_ = b.interpTo_ = p;
     b.interpFromAngle_ = b.interpToAngle_ = target;
   }
   Vec3 scale = t.lossyScale();
@@ -514,13 +550,14 @@ void PhysicsWorld::Impl::CheckMoved(StaticHost& h) {
   unsigned version = t.version();
   if (version == h.version) return;
   h.version = version;
-  Vec3 p = t.position();
-  float degrees = t.rotation2D();
-  if (!math::IsFinite(p) || !Finite(degrees)) return;  // each collider logs when it rebuilds
-  if (!(p.xy() == h.position) || std::fabs(math::DeltaAngle(h.angle, degrees)) > 1e-4f) {
-    h.body->SetTransform(ToB2(p.xy()), degrees * kDeg2Rad);
+  Pose2D pose = ReadPose(t);
+  Vec2 p = pose.position;
+  float degrees = pose.angle;
+  if (!pose.finite) return;  // each collider logs when it rebuilds
+  if (!(p == h.position) || std::fabs(math::DeltaAngle(h.angle, degrees)) > 1e-4f) {
+    h.body->SetTransform(ToB2(p), degrees * kDeg2Rad);
     Wake(h.body);
-    h.position = p.xy();
+    h.position = p;
     h.angle = degrees;
   }
   Vec3 scale = t.lossyScale();
@@ -534,9 +571,10 @@ StaticHost* PhysicsWorld::Impl::HostFor(Collider& c) {
   GameObject* obj = c.gameObject();
   if (auto it = staticByObject.find(obj); it != staticByObject.end()) return it->second;
   const Transform& t = obj->transform();
-  Vec3 p = t.position();
-  float degrees = t.rotation2D();
-  if (!math::IsFinite(p) || !Finite(degrees)) {
+  Pose2D pose = ReadPose(t);
+  Vec2 p = pose.position;
+  float degrees = pose.angle;
+  if (!pose.finite) {
     std::string error = "has a position or angle that is not finite; it takes no part in physics until moved";
     if (c.lastError_ != error) LogObject(c, error);
     c.lastError_ = error;
@@ -546,11 +584,11 @@ StaticHost* PhysicsWorld::Impl::HostFor(Collider& c) {
   host->object = obj;
   b2BodyDef def;
   def.type = b2_staticBody;
-  def.position = ToB2(p.xy());
+  def.position = ToB2(p);
   def.angle = degrees * kDeg2Rad;
   host->body = world.CreateBody(&def);
   host->version = t.version();
-  host->position = p.xy();
+  host->position = p;
   host->angle = degrees;
   host->scale = t.lossyScale();
   StaticHost* raw = host.get();
@@ -652,9 +690,9 @@ physics::Frame2D PhysicsWorld::Impl::FrameFor(const GameObject& obj, const GameO
       return physics::Frame2D{{s.x, 0}, {0, s.y}, {0, 0}};
     }
   }
-  const Transform& h = host.transform();
-  Vec2 hp = h.position().xy();
-  float ha = h.rotation2D() * kDeg2Rad;
+  Pose2D hostPose = ReadPose(host.transform());
+  Vec2 hp = hostPose.position;
+  float ha = hostPose.angle * kDeg2Rad;
   float cs = std::cos(ha), sn = std::sin(ha);
   auto inverse = [&](Vec2 v) { return Vec2{cs * v.x + sn * v.y, -sn * v.x + cs * v.y}; };
   Mat4 m = t.localToWorld();
@@ -1190,7 +1228,7 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
     if (b->moved_ || carried) {  // a simulated body's own pose is the last word on its object
       Vec2 p = FromB2(b->b2_->GetPosition());
       float degrees = b->b2_->GetAngle() * kRad2Deg;
-      b->transform().SetPositionAndRotation2D(p, degrees);
+      b->transform().SetPositionAndRotation2D(p, b->ObjectAngle(degrees));
       b->syncedPosition_ = p;
       b->syncedAngle_ = degrees;
       b->syncedVersion_ = t.version();

@@ -172,6 +172,7 @@ TEST_P(GravityScale, ScalesTheFall) {
 INSTANTIATE_TEST_SUITE_P(Table, GravityScale, ::testing::Values(1.0f, 0.5f, 0.0f, 2.0f, -0.5f));
 
 struct ConstraintCase {
+  const char* name;
   Constraints constraints;
   bool xMoves, yMoves, turns;
 };
@@ -199,11 +200,12 @@ TEST_P(ConstraintsHold, UnderGravityPushesSpinAndHits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConstraintsHold,
-                         ::testing::Values(ConstraintCase{Constraints::None, true, true, true},
-                                           ConstraintCase{Constraints::FreezeRotation, true, true, false},
-                                           ConstraintCase{Constraints::FreezePositionX, false, true, true},
-                                           ConstraintCase{Constraints::FreezePositionY, true, false, true},
-                                           ConstraintCase{Constraints::FreezeAll, false, false, false}));
+                         ::testing::Values(ConstraintCase{"none", Constraints::None, true, true, true},
+                                           ConstraintCase{"rotation", Constraints::FreezeRotation, true, true, false},
+                                           ConstraintCase{"x", Constraints::FreezePositionX, false, true, true},
+                                           ConstraintCase{"y", Constraints::FreezePositionY, true, false, true},
+                                           ConstraintCase{"all", Constraints::FreezeAll, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ink
