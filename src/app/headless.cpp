@@ -13,8 +13,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
-#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "screens/home_panel.h"
 
 namespace ink {
 
@@ -37,13 +37,9 @@ namespace {
 
 // Leaves the home screen the way a player does: its play control.
 void EnterPlayingState(Game& game) {
-  Scene& scene = game.scene();
   for (int i = 0; i < 3; ++i) game.Frame();  // first frames: screens register, the camera fits
-  for (Component* c : scene.FindObjectsOfType<Component>()) {
-    if (std::string_view(c->TypeName()) != "HomePanel") continue;
-    if (OperationRegistry::Get().Find("HomePanel", "PlayBTN")) OperationRegistry::Get().Call(*c->gameObject(), "HomePanel", "PlayBTN");
-    break;
-  }
+  if (HomePanel::instance) HomePanel::instance->PlayLevel();
+  else Log::Warning("app", "the main scene has no home screen; playing without it");
   game.Frame();
 }
 
