@@ -110,7 +110,10 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
     outcome.bodies = stats.bodies;
     outcome.contacts = stats.contactBegins - contactsBefore;
   }
-  if (!verdictPng.empty()) game.SaveSnapshot(verdictPng);
+  if (!verdictPng.empty()) {
+    game.RunSeconds(2.0f);  // the result popup's entrance
+    game.SaveSnapshot(verdictPng);
+  }
   return outcome;
 }
 
