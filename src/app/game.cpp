@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_queue.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -84,6 +85,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
   s.random().Seed(options_.seed);
   s.AddSystem<ServicePump>(*m.hub.mainQueue, m.local.get());
   s.AddSystem<GameServices>(m.prefs.get(), m.hub);
+  PhysicsWorld::Install(s);  // the fixed step and gravity from the project settings
   s.AddSystem<Input>();
   std::unique_ptr<AudioBackend> audio = std::move(options_.audio);
   if (!audio) audio = std::make_unique<RecordingAudioBackend>();
