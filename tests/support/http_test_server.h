@@ -17,9 +17,11 @@ namespace ink::testing {
 class HttpTestServer {
  public:
   struct Reply {
-    int status = 200;
+    Reply(int status = 200, std::string body = {}, bool hang = false, std::string extraHeaders = {})
+        : status(status), body(std::move(body)), hang(hang), extraHeaders(std::move(extraHeaders)) {}
+    int status;
     std::string body;
-    bool hang = false;         // read the request, never answer
+    bool hang;                 // read the request, never answer
     std::string extraHeaders;  // e.g. "Location: ...\r\n"
   };
 
