@@ -85,11 +85,15 @@ window_run() {
   xdotool mouseup 1
   sleep 2.5
   shot 05_countdown
+  sleep 4.5
+  shot 06_result                                 # victory or defeat, five seconds after the release
+  click 540 $((C / 2 - 330))                     # next or try again: both sit there
+  shot 07_next_attempt
   click 165 320                                  # level list
-  shot 06_levels
+  shot 08_levels
   click 980 $((C - 100))                         # its close cross
   click 925 $((C - 98))                          # star counter: the store
-  shot 07_store
+  shot 09_store
   kill "$GAME_PID" 2>/dev/null || true
   wait "$GAME_PID" 2>/dev/null || true
   GAME_PID=""
