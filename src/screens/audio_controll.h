@@ -13,7 +13,6 @@
 
 namespace ink {
 
-
 class AudioControll : public Component, public SoundBoard {
   INK_COMPONENT(AudioControll)
 
