@@ -51,6 +51,9 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
   options.seed = common.seed;
   options.remoteConfigUrl = common.remoteConfigUrl;
   auto game = std::make_unique<Game>(std::move(options));
+  // Play as a returning player who has rated the game: a new highest level that is a multiple of
+  // six would otherwise open the rating popup over the level and catch the stroke.
+  if (!game->prefs().HasKey("rated")) game->prefs().SetInt("rated", 1);
   if (!game->Boot()) {
     error = "the main scene could not be loaded (see the log above)";
     return nullptr;
