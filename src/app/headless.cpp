@@ -11,6 +11,7 @@
 #include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
