@@ -114,10 +114,9 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
     outcome.bodies = stats.bodies;
     outcome.contacts = stats.contactBegins - contactsBefore;
   }
-  if (!verdictPng.empty()) {
-    game.RunSeconds(2.0f);  // the result popup's entrance
-    game.SaveSnapshot(verdictPng);
-  }
+  // At the verdict itself the popup has only just opened, so the play area still shows how the
+  // attempt ended.
+  if (!verdictPng.empty()) game.SaveSnapshot(verdictPng);
   return outcome;
 }
 
