@@ -2,6 +2,7 @@
 #include "platform/physics/collider.h"
 
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -22,6 +23,8 @@ using physics::ShapePiece;
 
 namespace {
 
+static_assert(sizeof(Vec2) == 2 * sizeof(float), "point lists are compared as bytes: no padding");
+
 template <class V>
 std::string Text(const V& v) {
   std::ostringstream o;
@@ -33,6 +36,18 @@ bool FiniteAll(const std::vector<Vec2>& points) {
   for (const Vec2& p : points)
     if (!math::IsFinite(p)) return false;
   return true;
+}
+
+// The pieces from one kept point of an edge to the next: a box and the far end's circle when
+// the edge is solid, a thin segment otherwise.
+void AppendSegment(Vec2 from, Vec2 to, float radius, bool solid, std::vector<ShapePiece>& out) {
+  if (!solid) {
+    out.push_back(ShapePiece::Edge(from, to));
+    return;
+  }
+  ShapePiece box;
+  if (physics::MakeSegmentBox(from, to, radius, box)) out.push_back(box);
+  out.push_back(ShapePiece::Circle(to, radius));
 }
 
 }  // namespace
@@ -255,6 +270,11 @@ void EdgeCollider::Reflect(FieldVisitor& v) {
 }
 
 void EdgeCollider::SetPoints(std::vector<Vec2> points) {
+  // A list that starts with the current one keeps the built pieces and adds the tail's. Bytes
+  // are compared (a long line is compared on every point drawn); -0 against 0 merely rebuilds.
+  bool grows = points.size() >= points_.size() &&
+               (points_.empty() || std::memcmp(points_.data(), points.data(), points_.size() * sizeof(Vec2)) == 0);
+  if (!grows) rewritten_ = true;
   points_ = std::move(points);
   MarkShapeDirty();
 }
@@ -292,16 +312,42 @@ bool EdgeCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& ou
   }
   // Circle, box, circle, box, ... so that a longer list only appends pieces.
   if (solid) out.push_back(ShapePiece::Circle(p[0], r));
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    if (solid) {
-      ShapePiece box;
-      if (physics::MakeSegmentBox(p[i], p[i + 1], r, box)) out.push_back(box);
-      out.push_back(ShapePiece::Circle(p[i + 1], r));
-    } else {
-      out.push_back(ShapePiece::Edge(p[i], p[i + 1]));
-    }
+  for (size_t i = 0; i + 1 < p.size(); ++i) AppendSegment(p[i], p[i + 1], r, solid, out);
+  return true;
+}
+
+bool EdgeCollider::AppendGrownPieces(const Frame2D& frame, std::vector<ShapePiece>& out) const {
+  if (rewritten_ || built_.points == 0 || points_.size() < built_.points || out.size() != built_.pieces ||
+      !(frame == built_.frame) || !(offset() == built_.offset) || !(edgeRadius_ == built_.edgeRadius))
+    return false;
+  for (size_t i = built_.points; i < points_.size(); ++i)
+    if (!math::IsFinite(points_[i])) return false;  // the full build names the fault
+  // The same welding and pieces as BuildPieces, continued from the last kept point.
+  float r = edgeRadius_ * frame.RadiusScale();
+  bool solid = r >= physics::kLinearSlop;
+  Vec2 last = built_.last;
+  for (size_t i = built_.points; i < points_.size(); ++i) {
+    Vec2 m = frame.Apply(offset() + points_[i]);
+    if (Vec2::Distance(last, m) < physics::kLinearSlop) continue;
+    AppendSegment(last, m, r, solid, out);
+    last = m;
   }
   return true;
+}
+
+void EdgeCollider::PiecesBuilt(const Frame2D& frame) {
+  rewritten_ = false;
+  built_ = Built{};
+  const std::vector<ShapePiece>& done = pieces();
+  if (done.empty()) return;
+  // Every build ends on the last kept point: a segment's far end, or the circle on it.
+  const ShapePiece& tail = done.back();
+  built_.points = points_.size();
+  built_.pieces = done.size();
+  built_.last = tail.kind == ShapePiece::Kind::Edge ? tail.points[1] : tail.points[0];
+  built_.edgeRadius = edgeRadius_;
+  built_.offset = offset();
+  built_.frame = frame;
 }
 
 }  // namespace ink

@@ -21,7 +21,10 @@ namespace ink {
 
 class Body;
 class PhysicsWorld;
-namespace physics { struct StaticHost; }
+namespace physics {
+struct StaticHost;
+struct ColliderGroup;
+}  // namespace physics
 
 class Collider : public Component {
  public:
@@ -53,6 +56,12 @@ class Collider : public Component {
   // with a reason when the data cannot make a valid shape.
   virtual bool BuildPieces(const physics::Frame2D& frame, std::vector<physics::ShapePiece>& out,
                            std::string& error) const = 0;
+  // For data that only grew since the last build: appends to `out` the pieces the growth adds,
+  // so that `out` ends up as BuildPieces would make it. Returns false, `out` untouched, when
+  // it cannot tell; the world then builds every piece.
+  virtual bool AppendGrownPieces(const physics::Frame2D&, std::vector<physics::ShapePiece>&) const { return false; }
+  // Called after the pieces were built from the current data in `frame`.
+  virtual void PiecesBuilt(const physics::Frame2D&) {}
   // Call from setters of shape data: the shapes are rebuilt before the next step or query.
   void MarkShapeDirty();
 
@@ -71,6 +80,8 @@ class Collider : public Component {
   b2Body* host_ = nullptr;
   Body* attached_ = nullptr;
   physics::StaticHost* static_ = nullptr;
+  physics::ColliderGroup* group_ = nullptr;
+  size_t groupIndex_ = 0;
   std::vector<b2Fixture*> fixtures_;
   std::vector<physics::ShapePiece> pieces_;
   bool dirty_ = false;
@@ -166,10 +177,24 @@ class EdgeCollider final : public Collider {
  protected:
   bool BuildPieces(const physics::Frame2D& frame, std::vector<physics::ShapePiece>& out,
                    std::string& error) const override;
+  bool AppendGrownPieces(const physics::Frame2D& frame, std::vector<physics::ShapePiece>& out) const override;
+  void PiecesBuilt(const physics::Frame2D& frame) override;
 
  private:
   std::vector<Vec2> points_{{-0.5f, 0.0f}, {0.5f, 0.0f}};
   float edgeRadius_ = 0.0f;
+
+  // What the pieces in the world were built from, so that a grown list only adds its tail.
+  struct Built {
+    size_t points = 0;  // source points covered; 0 when nothing is built
+    size_t pieces = 0;
+    Vec2 last{};        // the last point kept after welding, in body space
+    float edgeRadius = 0;
+    Vec2 offset{};
+    physics::Frame2D frame;
+  };
+  Built built_;
+  bool rewritten_ = false;  // the list changed other than by appending since the last build
 };
 
 }  // namespace ink

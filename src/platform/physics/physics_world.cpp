@@ -32,10 +32,21 @@ struct StaticHost {
   Vec3 scale{1, 1, 1};
 };
 
+// The colliders of one object, so that layer changes and moves are looked for once per object
+// rather than once per collider (a drawn line has a collider per point on one object).
+struct ColliderGroup {
+  GameObject* object = nullptr;
+  std::vector<Collider*> colliders;
+  size_t index = 0;  // in Impl::groups
+  int layer = -1;    // the object's layer and transform version at the last look
+  unsigned version = 0;
+};
+
 }  // namespace physics
 
 namespace {
 
+using physics::ColliderGroup;
 using physics::ShapePiece;
 using physics::StaticHost;
 
@@ -109,6 +120,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   bool orderDirty = true;
   std::unordered_map<const GameObject*, Body*> bodyByObject;
   std::vector<Collider*> colliders;
+  std::vector<std::unique_ptr<ColliderGroup>> groups;
+  std::unordered_map<const GameObject*, ColliderGroup*> groupByObject;
   std::vector<Collider*> unresolved;
   std::vector<Collider*> dirty;
   bool attachmentsDirty = false;
@@ -345,6 +358,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->host_ = nullptr;
     c->attached_ = nullptr;
     c->static_ = nullptr;
+    c->group_ = nullptr;
     c->world_ = nullptr;
   }
   for (Joint* j : w.joints) {
@@ -743,6 +757,17 @@ void PhysicsWorld::Impl::Rebuild(Collider& c) {
   if (!c.host_) return;
   const GameObject& host = c.attached_ ? *c.attached_->gameObject() : *c.static_->object;
   physics::Frame2D frame = FrameFor(*c.gameObject(), host);
+  // Data that only grew (a line drawn on) adds the new pieces without building the old ones.
+  size_t had = c.pieces_.size();
+  if (!full && had > 0 && c.fixtures_.size() == had && c.lastError_.empty() && frame.IsFinite() &&
+      c.AppendGrownPieces(frame, c.pieces_)) {
+    c.relativeVersion_ = RelativeVersion(c);
+    c.appliedLayer_ = c.gameObject()->layer();
+    for (size_t i = had; i < c.pieces_.size(); ++i) c.fixtures_.push_back(CreateFixture(c, c.pieces_[i]));
+    c.PiecesBuilt(frame);
+    if (c.attached_ && c.pieces_.size() != had) c.attached_->massDirty_ = true;
+    return;
+  }
   std::vector<ShapePiece> pieces;
   std::string error;
   bool ok = frame.IsFinite();
@@ -765,6 +790,7 @@ void PhysicsWorld::Impl::Rebuild(Collider& c) {
   c.fixtures_.reserve(pieces.size());
   for (size_t i = keep; i < pieces.size(); ++i) c.fixtures_.push_back(CreateFixture(c, pieces[i]));
   c.pieces_ = std::move(pieces);
+  c.PiecesBuilt(frame);
   if (c.attached_) c.attached_->massDirty_ = true;
 }
 
@@ -944,6 +970,17 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.id_ = w.nextColliderId++;
   c.appliedLayer_ = c.gameObject()->layer();
   w.colliders.push_back(&c);
+  ColliderGroup*& group = w.groupByObject[c.gameObject()];
+  if (!group) {
+    auto made = std::make_unique<ColliderGroup>();
+    made->object = c.gameObject();
+    made->index = w.groups.size();
+    group = made.get();
+    w.groups.push_back(std::move(made));
+  }
+  c.group_ = group;
+  c.groupIndex_ = group->colliders.size();
+  group->colliders.push_back(&c);
   w.unresolved.push_back(&c);
 }
 
@@ -964,6 +1001,20 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   w.colliders[c.index_] = last;
   last->index_ = c.index_;
   w.colliders.pop_back();
+  if (ColliderGroup* g = c.group_) {
+    Collider* tail = g->colliders.back();
+    g->colliders[c.groupIndex_] = tail;
+    tail->groupIndex_ = c.groupIndex_;
+    g->colliders.pop_back();
+    c.group_ = nullptr;
+    if (g->colliders.empty()) {
+      size_t at = g->index;
+      w.groupByObject.erase(g->object);
+      w.groups[at] = std::move(w.groups.back());
+      w.groups[at]->index = at;
+      w.groups.pop_back();
+    }
+  }
   std::erase(w.unresolved, &c);
   if (c.dirty_) std::erase(w.dirty, &c);
   c.dirty_ = false;
@@ -1122,15 +1173,24 @@ void PhysicsWorld::Sync() {
       if (c->world_ == this) w.Resolve(*c);
   }
 
-  for (Collider* c : w.colliders) {
-    if (!c->host_) continue;
-    int layer = c->gameObject()->layer();
-    if (layer != c->appliedLayer_) {
-      c->appliedLayer_ = layer;
-      for (b2Fixture* f : c->fixtures_) f->Refilter();
+  // Layer changes and moves below the body: an object whose layer and transform are as at the
+  // last look has nothing new for its colliders.
+  for (auto& group : w.groups) {
+    ColliderGroup& g = *group;
+    int layer = g.object->layer();
+    unsigned version = g.object->transform().version();
+    if (layer == g.layer && version == g.version) continue;
+    g.layer = layer;
+    g.version = version;
+    for (Collider* c : g.colliders) {
+      if (!c->host_) continue;
+      if (layer != c->appliedLayer_) {
+        c->appliedLayer_ = layer;
+        for (b2Fixture* f : c->fixtures_) f->Refilter();
+      }
+      if (c->attached_ && c->attached_->gameObject() != c->gameObject() && w.RelativeVersion(*c) != c->relativeVersion_)
+        w.MarkDirty(*c, false);
     }
-    if (c->attached_ && c->attached_->gameObject() != c->gameObject() && w.RelativeVersion(*c) != c->relativeVersion_)
-      w.MarkDirty(*c, false);
   }
   if (!w.dirty.empty()) {
     auto list = std::move(w.dirty);
