@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,26 +37,37 @@ struct Reader {
   }
 };
 
+// A JSON number as a float; false for anything else and for numbers beyond a float's range
+// (converting those would be undefined).
+bool ToFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
+  out = float(v);
+  return true;
+}
+
 void ReadPhysics(const Json& j, PhysicsSettings& p, Reader& r) {
   if (!j.is_object()) return r.Fail("/physics", "must be an object; defaults kept");
   if (auto it = j.find("gravity"); it != j.end()) {
-    if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-      Vec2 g{(*it)[0].get<float>(), (*it)[1].get<float>()};
-      if (math::IsFinite(g)) p.gravity = g;
-      else r.Fail("/physics/gravity", "must be finite; kept ", p.gravity);
-    } else {
+    Vec2 g;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
       r.Fail("/physics/gravity", "must be [x, y]; kept ", p.gravity);
-    }
+    else if (ToFloat((*it)[0], g.x) && ToFloat((*it)[1], g.y))
+      p.gravity = g;
+    else
+      r.Fail("/physics/gravity", "must be finite; kept ", p.gravity);
   }
   if (auto it = j.find("fixedTimestep"); it != j.end()) {
-    float v = it->is_number() ? it->get<float>() : -1.0f;
-    if (std::isfinite(v) && v > 0 && v <= 1) p.fixedTimestep = v;
+    float v = -1;
+    if (ToFloat(*it, v) && v > 0 && v <= 1) p.fixedTimestep = v;
     else r.Fail("/physics/fixedTimestep", "must be a number of seconds in (0, 1]; kept ", p.fixedTimestep);
   }
   auto iterations = [&](const char* key, int& out) {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (it->is_number_integer() && it->get<int>() >= 1 && it->get<int>() <= 100) out = it->get<int>();
+    // Read wide so that a huge value cannot wrap into the range.
+    if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100) out = int(it->get<int64_t>());
     else r.Fail(std::string("/physics/") + key, "must be a whole number in 1..100; kept ", out);
   };
   iterations("velocityIterations", p.velocityIterations);
@@ -188,7 +200,7 @@ ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view s
   if (j.is_discarded() || !j.is_object()) {
     r.Fail("/", j.is_discarded() ? "is not valid JSON" : "must be an object", "; built-in project settings used");
   } else {
-    if (auto it = j.find("version"); it != j.end() && !(it->is_number_integer() && it->get<int>() == 1))
+    if (auto it = j.find("version"); it != j.end() && !(it->is_number_integer() && it->get<int64_t>() == 1))
       r.Fail("/version", "unknown format version; read as version 1");
     if (auto it = j.find("physics"); it != j.end()) ReadPhysics(*it, s.physics, r);
     if (auto it = j.find("tags"); it != j.end()) ReadTags(*it, s.tags, r);

@@ -2,6 +2,7 @@
 // scale and constraints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/physics/body.h"
@@ -205,6 +206,52 @@ INSTANTIATE_TEST_SUITE_P(Table, ConstraintsHold,
                                            ConstraintCase{"x", Constraints::FreezePositionX, false, true, true},
                                            ConstraintCase{"y", Constraints::FreezePositionY, true, false, true},
                                            ConstraintCase{"all", Constraints::FreezeAll, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An object turned half round about x or y is drawn mirrored; its body turns the way it is drawn:
+// a counter-clockwise spin turns the drawing counter-clockwise, and the shapes stay under it.
+struct MirrorCase {
+  const char* name;
+  Vec3 euler;
+};
+
+class MirroredObject : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirroredObject, BodyAndDrawingTurnTheSameWay) {
+  PhysicsScene s;
+  GameObject* o = s.Object("m", {0, 3});
+  o->transform().SetEulerAngles(GetParam().euler);
+  Body* b = o->AddComponent<Body>();
+  b->SetGravityScale(0);
+  b->SetAngularDrag(0);
+  b->SetConstraints(Constraints::FreezePosition);
+  auto* arm = o->AddComponent<BoxCollider>();  // off centre, so a mirror mistake shows
+  arm->SetSize({0.4f, 0.4f});
+  arm->SetOffset({1, 0});
+  b->SetAngularVelocity(90);
+  auto armIsDrawnOverItsShape = [&] {
+    Vec2 drawn = o->transform().TransformPoint({1, 0, 0}).xy();
+    Vec2 across = Vec2{0, 3} * 2.0f - drawn;
+    auto at = [&](Vec2 p) {
+      std::vector<Collider*> hit = s.world.OverlapCircle(p, 0.05f);
+      return std::find(hit.begin(), hit.end(), arm) != hit.end();
+    };
+    EXPECT_TRUE(at(drawn));
+    EXPECT_FALSE(at(across));
+  };
+  s.Step();
+  Vec2 right0 = o->transform().right().xy();
+  armIsDrawnOverItsShape();
+  s.Step(50);  // a quarter turn
+  Vec2 right = o->transform().right().xy();
+  EXPECT_NEAR(right.x, -right0.y, 1e-3f);
+  EXPECT_NEAR(right.y, right0.x, 1e-3f);
+  armIsDrawnOverItsShape();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MirroredObject,
+                         ::testing::Values(MirrorCase{"plain", {0, 0, 0}}, MirrorCase{"about_y", {0, 180, 0}},
+                                           MirrorCase{"about_x", {180, 0, 0}}, MirrorCase{"about_y_tilted", {0, 180, 30}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
