@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -272,5 +273,51 @@ void BM_Drop_SceneFrame(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Drop_SceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
+
+// The physics side of drawing: a kinematic line grown by one point per step, a circle collider
+// per point and the edge's point list rewritten with one more point, as the drawn line does it.
+// The world is synced and stepped directly, so the scene's own per-component passes are left
+// out. Reports the median step of the first and the last 100 points, and their ratio.
+void BM_GrowingLine(benchmark::State& state) {
+  constexpr size_t kPoints = 1000;
+  std::vector<double> cost(kPoints, 0.0);
+  for (auto _ : state) {
+    Scene scene;
+    PhysicsWorld& world = PhysicsWorld::Install(scene);
+    GameObject* floor = scene.CreateObject("floor");
+    floor->transform().SetPosition({0, -20.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1});
+    GameObject* line = scene.CreateObject("line");
+    line->AddComponent<Body>()->SetBodyType(BodyType::Kinematic);
+    auto* edge = line->AddComponent<EdgeCollider>();
+    edge->SetEdgeRadius(kLineRadius);
+    std::vector<Vec2> points;
+    for (size_t i = 0; i < kPoints; ++i) {
+      Vec2 p{-9.95f + 0.1f * float(i % 200), 8.0f - 1.6f * float(i / 200)};
+      auto start = Clock::now();
+      points.push_back(p);
+      auto* circle = line->AddComponent<CircleCollider>();
+      circle->SetOffset(p);
+      circle->SetRadius(kLineRadius);
+      if (points.size() >= 2) edge->SetPoints(points);
+      world.OverlapCircleAny(p, kLineRadius);  // the drawer's look before each point
+      world.FixedStep(scene, kDt);
+      cost[i] += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    }
+    state.PauseTiming();
+    scene.Clear();
+    state.ResumeTiming();
+  }
+  auto median = [&](size_t from) {
+    std::vector<double> v(cost.begin() + long(from), cost.begin() + long(from) + 100);
+    std::sort(v.begin(), v.end());
+    return (v[49] + v[50]) / 2 / double(std::max<int64_t>(state.iterations(), 1));
+  };
+  const double first = median(1), last = median(kPoints - 100);
+  state.counters["first100_us"] = first;
+  state.counters["last100_us"] = last;
+  state.counters["last_over_first"] = last / first;
+}
+BENCHMARK(BM_GrowingLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
