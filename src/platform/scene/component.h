@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/object.h"
 #include "platform/scene/reflect.h"
@@ -16,12 +17,30 @@ struct Contact;       // physics/contact.h
 class Routine;        // time/routine.h
 class RoutineHandle;  // time/routine.h
 
+class Component;
+
+// Which per-frame hooks a class overrides, so that the frame loop visits only those components.
+enum ComponentHook : unsigned { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookAll = 7 };
+
+namespace detail {
+// A hook the class does not override still has the base's member-pointer type.
+template <class T>
+constexpr unsigned HookMaskOf() {
+  unsigned m = 0;
+  if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+  if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  return m;
+}
+}  // namespace detail
+
 // Declares the class name a component is registered and found under in templates.
-#define INK_COMPONENT(ClassName)                                   \
- public:                                                           \
-  static constexpr const char* kTypeName = #ClassName;             \
-  const char* TypeName() const override { return kTypeName; }      \
-                                                                   \
+#define INK_COMPONENT(ClassName)                                                           \
+ public:                                                                                   \
+  static constexpr const char* kTypeName = #ClassName;                                     \
+  const char* TypeName() const override { return kTypeName; }                              \
+  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<ClassName>(); }    \
+                                                                                           \
  private:
 
 class Component : public Object {
@@ -30,6 +49,8 @@ class Component : public Object {
   ~Component() override = default;
 
   virtual const char* TypeName() const = 0;
+  // The per-frame hooks this class overrides (INK_COMPONENT fills it in).
+  virtual unsigned HookMask() const { return kHookAll; }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;

@@ -30,6 +30,10 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 
 void Scene::ComponentAdded(Component* c) {
   components_.push_back(c);
+  const unsigned hooks = c->HookMask();
+  if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c);
+  if (hooks & kHookUpdate) updates_.push_back(c);
+  if (hooks & kHookLateUpdate) lateUpdates_.push_back(c);
   for (auto& [type, entry] : typeIndex_)
     if (entry.matches(c)) entry.items.push_back(c);
   pendingStart_.push_back(Ref<Component>(c));
@@ -124,6 +128,9 @@ void Scene::FlushDestroyed() {
     // Drop every dying component from the update list before its memory goes.
     auto dying = [](Component* c) { return c->IsDestroying() && c->destroyHooked_; };
     std::erase_if(components_, dying);
+    std::erase_if(fixedUpdates_, dying);
+    std::erase_if(updates_, dying);
+    std::erase_if(lateUpdates_, dying);
     for (auto& [type, entry] : typeIndex_) std::erase_if(entry.items, dying);
 
     for (auto& ref : comps)
@@ -166,11 +173,11 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   return found;
 }
 
-template <class F> void Scene::ForEachComponent(F&& f) {
+template <class F> void Scene::ForEachComponent(std::vector<Component*>& list, F&& f) {
   // Snapshot of the count: components added during the pass wait for the next one.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
+  size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
     if (c->started_ && Live(c)) f(c);
   }
 }
@@ -188,7 +195,7 @@ void Scene::Frame(float dt) {
   while (accumulator_ + 1e-7 >= fixed && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.fixedTime += fixed;
-    ForEachComponent([](Component* c) { c->FixedUpdate(); });
+    ForEachComponent(fixedUpdates_, [](Component* c) { c->FixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, float(fixed));
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
     accumulator_ -= fixed;
@@ -214,10 +221,10 @@ void Scene::Frame(float dt) {
     pendingStart_ = std::move(waiting);
   }
 
-  ForEachComponent([](Component* c) { c->Update(); });
+  ForEachComponent(updates_, [](Component* c) { c->Update(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(*this);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, dt);
-  ForEachComponent([](Component* c) { c->LateUpdate(); });
+  ForEachComponent(lateUpdates_, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame(*this);
   FlushDestroyed();

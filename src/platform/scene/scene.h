@@ -108,7 +108,7 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void MarkDestroying(GameObject* o);
   bool Live(Component* c) const { return !c->IsDestroying() && c->enabled_ && c->owner_->activeInHierarchy_; }
-  template <class F> void ForEachComponent(F&& f);
+  template <class F> void ForEachComponent(std::vector<Component*>& list, F&& f);
 
   // Components by queried type, kept up to date as components come and go, so that finding the
   // cameras of a scene with thousands of colliders does not test every component each time.
@@ -120,6 +120,8 @@ class Scene {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // every component, creation order; compacted at frame end
+  // The components that override each per-frame hook, creation order.
+  std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
   bool componentsDirty_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingActivation_;
