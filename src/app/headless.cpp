@@ -63,15 +63,15 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
   return game;
 }
 
-bool ResolveStroke(Game& game, int level, const std::string& spec, std::vector<Vec2>& stroke, std::string& error) {
+bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error) {
   stroke.clear();
-  if (spec == "none") return true;
-  if (spec == "hint") {
+  if (choice == "none") return true;
+  if (choice == "hint") {
     if (LoadHintStroke(level, stroke)) return true;
     error = "level " + std::to_string(level) + " has no usable hint (" + HintPath(level) + ")";
     return false;
   }
-  if (spec == "harmless") {
+  if (choice == "harmless") {
     Camera* camera = game.render().activeCamera(game.scene());
     if (!camera) {
       error = "the main scene has no camera";
@@ -80,7 +80,7 @@ bool ResolveStroke(Game& game, int level, const std::string& spec, std::vector<V
     stroke = HarmlessStroke(*camera);
     return true;
   }
-  return ReadStrokeFile(spec, stroke, error);
+  return ReadStrokeFile(choice, stroke, error);
 }
 
 std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by) {

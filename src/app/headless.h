@@ -31,7 +31,7 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
 
 // Resolves a --stroke value: "hint" (the hint template's solution), "harmless", "none" or a JSON
 // stroke file. False with `error` set when it cannot be had.
-bool ResolveStroke(Game& game, int level, const std::string& spec, std::vector<Vec2>& stroke, std::string& error);
+bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error);
 
 std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by);
 
