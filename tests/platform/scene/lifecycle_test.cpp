@@ -130,3 +130,47 @@ TEST(TransformTest, WorldValuesFollowParentsAndReparentingKeepsOrResets) {
 }
 
 }  // namespace
+
+namespace {
+
+class Tracked : public Component {
+  INK_COMPONENT(Tracked)
+};
+class TrackedChild : public Tracked {
+  INK_COMPONENT(TrackedChild)
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+TEST(SceneQueryTest, TypeQueriesFollowComponentsAsTheyComeAndGoAndOnlyOverridersAreUpdated) {
+  Scene scene;
+  EXPECT_TRUE(scene.FindObjectsOfType<Tracked>().empty());  // the index exists from here on
+  GameObject* a = scene.CreateObject("a");
+  GameObject* b = scene.CreateObject("b");
+  a->AddComponent<Tracked>();
+  auto* child = b->AddComponent<TrackedChild>();
+  EXPECT_EQ(scene.FindObjectsOfType<Tracked>().size(), 2u);
+  EXPECT_EQ(scene.FindObjectOfType<TrackedChild>(), child);
+  b->SetActive(false);
+  EXPECT_EQ(scene.FindObjectsOfType<Tracked>().size(), 1u);
+  EXPECT_EQ(scene.FindObjectsOfType<Tracked>(true).size(), 2u);
+  b->SetActive(true);
+
+  EXPECT_EQ(a->GetComponent<Tracked>()->HookMask(), 0u);
+  EXPECT_EQ(child->HookMask(), unsigned(kHookUpdate));
+  scene.Frame(0.02f);
+  scene.Frame(0.02f);
+  EXPECT_EQ(child->updates, 2);  // created before frame 1: started and updated in both frames
+
+  scene.Destroy(a);
+  EXPECT_EQ(scene.FindObjectsOfType<Tracked>().size(), 1u);  // dying ones are left out at once
+  scene.Frame(0.02f);
+  EXPECT_EQ(scene.FindObjectsOfType<Tracked>().size(), 1u);
+  scene.Destroy(child);
+  scene.Frame(0.02f);
+  EXPECT_TRUE(scene.FindObjectsOfType<Tracked>().empty());
+  EXPECT_EQ(scene.FindObjectOfType<TrackedChild>(), nullptr);
+}
+
+}  // namespace
