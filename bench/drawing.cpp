@@ -119,6 +119,36 @@ void BM_StrokeOfAThousandPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokeOfAThousandPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Destroying the 1,000-point line (as a replay or the next level does): the frame that removes its
+// body and its thousand colliders from the physics world.
+void BM_DestroyThousandPointLine(benchmark::State& state) {
+  std::string dir = TempDir();
+  PreferenceStore prefs(dir + "/prefs.db");
+  const std::vector<Vec2> stroke = Serpentine();
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlayScene play(prefs);
+    play.scene.CreateObject("Level", play.flow->gameObject())->AddComponent<Level>();
+    for (size_t i = 0; i < stroke.size(); ++i) {
+      if (i == 0) play.input->ScriptPressWorld(stroke[i]);
+      else play.input->ScriptMoveWorld(stroke[i]);
+      play.scene.Frame(kFrame);
+    }
+    if (play.drawer->lines.size() != 1) state.SkipWithError("the stroke did not become one line");
+    GameObject* line = play.drawer->lines[0]->gameObject();
+    state.ResumeTiming();
+
+    play.scene.Destroy(line);
+    play.scene.Frame(kFrame);
+
+    state.PauseTiming();
+    play.scene.Clear();
+    state.ResumeTiming();
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_DestroyThousandPointLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A level of 100 objects: four stick figures (11 objects each), ground, posts and 52 props with
 // bodies held until the release, all in Rigidlists.
 std::string HundredObjectLevel() {
