@@ -32,7 +32,9 @@ class Level : public Component {
 
   void Reflect(FieldVisitor& v) override;
 
-  // Sets the verdict to true again; scripts with their own creation hook may skip calling it.
+  // Sets the verdict to true again and logs every reference field (and list entry) of the script
+  // that the template left unset, naming the class and the field. Scripts with a creation hook of
+  // their own call it first.
   void Awake() override;
   // The first-frame hook is Start(); the base does nothing there.
 

@@ -35,10 +35,6 @@ class Level1 : public Level {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override {
     Shoot(Bullet, *this, 20, 1);
     ShowHint(*this);
@@ -54,146 +50,37 @@ class Level1 : public Level {
 };
 INK_REGISTER_COMPONENT(Level1);
 
-// Pre-aim 20; "gunshot", shot 700.
-class Level8 : public Level {
-  INK_COMPONENT(Level8)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 20, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "gunshot");
-    Shoot(Bullet, *this, 700, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
+// The plain aimed shot: pre-aim on the first frame, then the sound and the shot at the release,
+// both aimed one unit above the characters. Only the factors and the sound differ from level to
+// level; each stays its own class under its own name.
+#define INK_AIMED_SHOT_LEVEL(Name, preAim, sound, shot)                  \
+  class Name : public Level {                                            \
+    INK_COMPONENT(Name)                                                  \
+   public:                                                               \
+    void Reflect(FieldVisitor& v) override {                             \
+      Level::Reflect(v);                                                 \
+      v.Field("Bullet", Bullet);                                         \
+    }                                                                    \
+    void Start() override { Shoot(Bullet, *this, preAim, 1); }           \
+    void Playlevel() override {                                          \
+      PlaySound(*this, sound);                                           \
+      Shoot(Bullet, *this, shot, 1);                                     \
+    }                                                                    \
+    void CheckVictory() override { AllAlive(*this); }                    \
+                                                                         \
+   private:                                                              \
+    Ref<Body> Bullet;                                                    \
+  };                                                                     \
+  INK_REGISTER_COMPONENT(Name)
 
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level8);
+INK_AIMED_SHOT_LEVEL(Level8, 20, "gunshot", 700);
+INK_AIMED_SHOT_LEVEL(Level67, 20, "gunshot", 700);
+INK_AIMED_SHOT_LEVEL(Level10, 1, "arow", 70);
+INK_AIMED_SHOT_LEVEL(Level18, 10, "gunshot", 1000);
+INK_AIMED_SHOT_LEVEL(Level63, 10, "gunshot", 1000);
+INK_AIMED_SHOT_LEVEL(Level65, 10, "gunshot", 1000);
 
-class Level67 : public Level {
-  INK_COMPONENT(Level67)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 20, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "gunshot");
-    Shoot(Bullet, *this, 700, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level67);
-
-// An arrow: pre-aim 1; "arow", shot 70.
-class Level10 : public Level {
-  INK_COMPONENT(Level10)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 1, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "arow");
-    Shoot(Bullet, *this, 70, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level10);
-
-// Pre-aim 10; "gunshot", shot 1000.
-class Level18 : public Level {
-  INK_COMPONENT(Level18)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 10, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "gunshot");
-    Shoot(Bullet, *this, 1000, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level18);
-
-class Level63 : public Level {
-  INK_COMPONENT(Level63)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 10, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "gunshot");
-    Shoot(Bullet, *this, 1000, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level63);
-
-class Level65 : public Level {
-  INK_COMPONENT(Level65)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { Shoot(Bullet, *this, 10, 1); }
-  void Playlevel() override {
-    PlaySound(*this, "gunshot");
-    Shoot(Bullet, *this, 1000, 1);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Bullet;
-};
-INK_REGISTER_COMPONENT(Level65);
+#undef INK_AIMED_SHOT_LEVEL
 
 // A thrust instead of a push: aimed once at the release (the last character sets it), then
 // added every frame.
@@ -203,10 +90,6 @@ class Level12 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Bullet", Bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (!Bullet) return;
@@ -240,10 +123,6 @@ class Level14 : public Level {
     v.Field("Bullet", Bullet);
     v.Field("Bullet2", Bullet2);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override {
     PushRight(Bullet, 5);
     PushRight(Bullet2, 5);
@@ -274,10 +153,6 @@ class Level20 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override {
     for (const Ref<Body>& b : bullets) ShootRandomLift(b, *this, 1);
   }
@@ -299,10 +174,6 @@ class Level26 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("bullets", bullets);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     PlaySound(*this, "arow");
@@ -327,10 +198,6 @@ class Level35 : public Level {
     v.Field("Player", Player);
     v.Field("Player2", Player2);
     v.Field("Player3", Player3);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override {
     Startup(Bullet, Player);
@@ -371,10 +238,6 @@ class Level58 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("bullet", bullet);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (!bullet) return;

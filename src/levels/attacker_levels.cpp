@@ -78,7 +78,6 @@ class Level16 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     StillEnemy(Enemy);
   }
   void Playlevel() override { StartRoutine(PlayLevelIE()); }
@@ -107,7 +106,6 @@ class Level40 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     StillEnemy(Enemy);
   }
   void Playlevel() override {
@@ -141,7 +139,6 @@ class Level51 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override {
@@ -167,7 +164,6 @@ class Level83 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override { StartRoutine(PlayLevelIE()); }
@@ -189,7 +185,6 @@ class Level99 final : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     AllBodiesKinematic(*this);
   }
   void Playlevel() override { StartRoutine(PlayLevelIE()); }
@@ -213,10 +208,6 @@ class Level2 final : public Level {
     v.Field("Tornado", Tornado);
     v.Field("NijaAnim", NijaAnim);
     v.Field("TornadoOjb", TornadoOjb);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { ShowHint(*this); }
   void Playlevel() override {
@@ -253,10 +244,6 @@ class Level19 final : public Level {
     v.Field("Tornado", Tornado);
     v.Field("NijaAnim", NijaAnim);
     v.Field("TornadoOjb", TornadoOjb);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { LockFigures(players); }
   void Playlevel() override {

@@ -131,10 +131,6 @@ class Level17 final : public Level {
     Level::Reflect(v);
     v.Field("boom", boom);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override { bombs = CollectBombs(*this); }
   // Thrown up and to the left, from a standstill.
   void Playlevel() override {
@@ -163,10 +159,6 @@ class Level21 final : public Level {
     Level::Reflect(v);
     v.Field("Player", Player);
     v.Field("Enemy", Enemy);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { bombs = CollectBombs(*this); }
   void CheckVictory() override {
@@ -208,10 +200,6 @@ class Level38 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("player", player);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { bombs = CollectBombs(*this); }
   // The figure goes limp from its own root body outwards.
@@ -278,264 +266,51 @@ INK_REGISTER_COMPONENT(Level98);
 // From the release on the plane flies at constant speed and drops a bomb at once and then every
 // half second until the level object is destroyed; the verdict does not stop it.
 
-class Level27 final : public Level {
-  INK_COMPONENT(Level27)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kRight);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
+// Every bomber level is the same script apart from the way the plane flies; the macro keeps them
+// one definition while each stays its own class, registered by its own name.
+#define INK_BOMBER_LEVEL(Name, velocity)                        \
+  class Name final : public Level {                             \
+    INK_COMPONENT(Name)                                         \
+   public:                                                      \
+    void Reflect(FieldVisitor& v) override {                    \
+      Level::Reflect(v);                                        \
+      ReflectBomber(v, Plane, boom, Pos);                       \
+    }                                                           \
+    void Playlevel() override {                                 \
+      fly = true;                                               \
+      StartRoutine(Boom());                                     \
+    }                                                           \
+    void Update() override {                                    \
+      if (fly) Fly(Plane, velocity);                            \
+    }                                                           \
+    void OnDestroy() override { RecycleBombs(booms); }          \
+    void CheckVictory() override { AllAlive(*this); }           \
+                                                                \
+   private:                                                     \
+    Routine Boom() {                                            \
+      while (fly) {                                             \
+        if (!DropBomb(*this, boom, Pos, booms)) co_return;      \
+        co_await WaitSeconds(kDropInterval);                    \
+      }                                                         \
+    }                                                           \
+                                                                \
+    Ref<Body> Plane;                                            \
+    bool fly = false;                                           \
+    std::string boom; /* resource path of the pooled bomb */    \
+    std::vector<Ref<GameObject>> booms;                         \
+    Ref<GameObject> Pos;                                        \
+  };                                                            \
+  INK_REGISTER_COMPONENT(Name)
 
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
+INK_BOMBER_LEVEL(Level27, kRight);
+INK_BOMBER_LEVEL(Level41, kRight);
+INK_BOMBER_LEVEL(Level42, kLeft);
+INK_BOMBER_LEVEL(Level43, kLeft);
+INK_BOMBER_LEVEL(Level45, kLeft);
+INK_BOMBER_LEVEL(Level52, kLeft);
+INK_BOMBER_LEVEL(Level69, kLeft);
 
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level27);
-
-class Level41 final : public Level {
-  INK_COMPONENT(Level41)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kRight);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level41);
-
-class Level42 final : public Level {
-  INK_COMPONENT(Level42)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kLeft);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level42);
-
-class Level43 final : public Level {
-  INK_COMPONENT(Level43)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kLeft);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level43);
-
-class Level45 final : public Level {
-  INK_COMPONENT(Level45)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kLeft);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level45);
-
-class Level52 final : public Level {
-  INK_COMPONENT(Level52)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kLeft);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level52);
-
-class Level69 final : public Level {
-  INK_COMPONENT(Level69)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectBomber(v, Plane, boom, Pos);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Playlevel() override {
-    fly = true;
-    StartRoutine(Boom());
-  }
-  void Update() override {
-    if (fly) Fly(Plane, kLeft);
-  }
-  void OnDestroy() override { RecycleBombs(booms); }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine Boom() {
-    while (fly) {
-      if (!DropBomb(*this, boom, Pos, booms)) co_return;
-      co_await WaitSeconds(kDropInterval);
-    }
-  }
-
-  Ref<Body> Plane;
-  bool fly = false;
-  std::string boom;  // resource path of the bomb template that the pool copies
-  std::vector<Ref<GameObject>> booms;
-  Ref<GameObject> Pos;
-};
-INK_REGISTER_COMPONENT(Level69);
+#undef INK_BOMBER_LEVEL
 
 // ---- thrown bombs ----------------------------------------------------------------------------
 
@@ -546,10 +321,6 @@ class Level71 final : public Level {
     Level::Reflect(v);
     v.Field("boom", boom);
     v.Field("vongxoay", vongxoay);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   // The spinner is set free and the bomb thrown up and to the right.
   void Playlevel() override {
@@ -577,10 +348,6 @@ class Level72 final : public Level {
     v.Field("boom2", boom2);
     v.Field("boom3", boom3);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     Body* b1 = OwnBody(boom, *this, "boom");
     Body* b2 = OwnBody(boom2, *this, "boom2");
@@ -605,10 +372,6 @@ class Level95 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("boom", boom);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (Body* b = OwnBody(boom, *this, "boom")) b->SetSimulated(true);

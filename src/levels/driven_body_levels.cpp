@@ -59,10 +59,6 @@ class Level5 final : public Level {
     v.Field("Saw1", Saw1);
     v.Field("Saw2", Saw2);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     played = true;
     LockFigures(players);
@@ -88,10 +84,6 @@ class Level31 final : public Level {
     Level::Reflect(v);
     v.Field("Car", Car);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     ReleaseList(Rigidlists);
     play = true;
@@ -114,10 +106,6 @@ class Level84 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Car", Car);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     ReleaseList(Rigidlists);
@@ -143,10 +131,6 @@ class Level34 final : public Level {
     Level::Reflect(v);
     v.Field("Car", Car);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override { run = true; }
   void FixedUpdate() override { Push(Car, run ? 30 : 7); }
   void CheckVictory() override { AllAlive(*this); }
@@ -163,10 +147,6 @@ class Level47 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Car", Car);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { LockFigures(players); }
   void Playlevel() override {
@@ -190,10 +170,6 @@ class Level62 final : public Level {
     Level::Reflect(v);
     v.Field("Tank", Tank);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override { run = true; }
   void FixedUpdate() override { Push(Tank, run ? -30 : -0.2f); }
   void CheckVictory() override { AllAlive(*this); }
@@ -211,10 +187,6 @@ class Level110 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     ReflectCarried(v, Car, player, playerbody);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { LockPlayer(player); }
   void Playlevel() override {
@@ -235,75 +207,42 @@ class Level110 final : public Level {
 INK_REGISTER_COMPONENT(Level110);
 
 // The car is pushed only while the carried character lives; the lock waits one frame so that it
-// comes after the character's own first-frame freeze.
-class Level111 final : public Level {
-  INK_COMPONENT(Level111)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectCarried(v, Car, player, playerbody);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { StartRoutine(StartCo()); }
-  void Playlevel() override {
-    LineMass(1000);
-    LockPlayer(player);
-    run = true;
-  }
-  void FixedUpdate() override {
-    if (run && player && player->Life) Push(Car, 10000);
-  }
-  void CheckVictory() override { CarriedVerdict(*this, player, playerbody); }
+// comes after the character's own first-frame freeze. Levels 111 and 113 differ only in the push.
+#define INK_CARRIED_LEVEL(Name, push)                                 \
+  class Name final : public Level {                                   \
+    INK_COMPONENT(Name)                                               \
+   public:                                                            \
+    void Reflect(FieldVisitor& v) override {                          \
+      Level::Reflect(v);                                              \
+      ReflectCarried(v, Car, player, playerbody);                     \
+    }                                                                 \
+    void Start() override { StartRoutine(StartCo()); }                \
+    void Playlevel() override {                                       \
+      LineMass(1000);                                                 \
+      LockPlayer(player);                                             \
+      run = true;                                                     \
+    }                                                                 \
+    void FixedUpdate() override {                                     \
+      if (run && player && player->Life) Push(Car, push);             \
+    }                                                                 \
+    void CheckVictory() override { CarriedVerdict(*this, player, playerbody); } \
+                                                                      \
+   private:                                                           \
+    Routine StartCo() {                                               \
+      co_await WaitEndOfFrame();                                      \
+      LockPlayer(player);                                             \
+    }                                                                 \
+                                                                      \
+    Ref<Body> Car;                                                    \
+    bool run = false;                                                 \
+    Ref<Player> player;                                               \
+    Ref<GameObject> playerbody;                                       \
+  };                                                                  \
+  INK_REGISTER_COMPONENT(Name)
 
- private:
-  Routine StartCo() {
-    co_await WaitEndOfFrame();
-    LockPlayer(player);
-  }
+INK_CARRIED_LEVEL(Level111, 10000);
+INK_CARRIED_LEVEL(Level113, 2000);
 
-  Ref<Body> Car;
-  bool run = false;
-  Ref<Player> player;
-  Ref<GameObject> playerbody;
-};
-INK_REGISTER_COMPONENT(Level111);
-
-class Level113 final : public Level {
-  INK_COMPONENT(Level113)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    ReflectCarried(v, Car, player, playerbody);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
-  void Start() override { StartRoutine(StartCo()); }
-  void Playlevel() override {
-    LineMass(1000);
-    LockPlayer(player);
-    run = true;
-  }
-  void FixedUpdate() override {
-    if (run && player && player->Life) Push(Car, 2000);
-  }
-  void CheckVictory() override { CarriedVerdict(*this, player, playerbody); }
-
- private:
-  Routine StartCo() {
-    co_await WaitEndOfFrame();
-    LockPlayer(player);
-  }
-
-  Ref<Body> Car;
-  bool run = false;
-  Ref<Player> player;
-  Ref<GameObject> playerbody;
-};
-INK_REGISTER_COMPONENT(Level113);
+#undef INK_CARRIED_LEVEL
 
 }  // namespace ink

@@ -200,50 +200,6 @@ Routine VolleyAtPoint(Level& level, std::vector<Ref<Body>> bullets, Ref<GameObje
   }
 }
 
-namespace {
-
-// Walks the reflected fields and logs the empty references among them.
-class UnsetReferences final : public FieldVisitor {
- public:
-  explicit UnsetReferences(const Component& script) : script_(script) {}
-  void Visit(std::string_view, bool&) override {}
-  void Visit(std::string_view, int&) override {}
-  void Visit(std::string_view, float&) override {}
-  void Visit(std::string_view, std::string&) override {}
-  void Visit(std::string_view, Vec2&) override {}
-  void Visit(std::string_view, Vec3&) override {}
-  void Visit(std::string_view, Color&) override {}
-  void Visit(std::string_view, EnumSlot&) override {}
-  void Visit(std::string_view name, RefSlot& v) override {
-    if (v.Get()) return;
-    if (list_.empty())
-      Log::Error("levels", script_.TypeName(), ": template field ", name, " is not set");
-    else
-      Log::Error("levels", script_.TypeName(), ": template field ", list_, "[", index_, "] is not set");
-  }
-  void Visit(std::string_view name, ListSlot& v) override {
-    list_ = name;
-    for (size_t i = 0; i < v.Size(); ++i) {
-      index_ = i;
-      v.VisitElement(i, *this);
-    }
-    list_ = {};
-  }
-  void Visit(std::string_view, StructSlot&) override {}
-
- private:
-  const Component& script_;
-  std::string_view list_;
-  size_t index_ = 0;
-};
-
-}  // namespace
-
-void ReportUnsetReferences(Component& script) {
-  UnsetReferences visitor(script);
-  script.Reflect(visitor);
-}
-
 void PlaySound(const Component& from, std::string_view id) {
   if (SoundBoard* sound = FlowHooks::Sound(from.scene())) sound->PlaySound(id);
 }

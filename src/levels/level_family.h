@@ -103,13 +103,6 @@ Routine VolleyAtPoint(Level& level, std::vector<Ref<Body>> bullets, Ref<GameObje
 // The step between two shots of a gun.
 inline constexpr float kVolleyStep = 0.25f;
 
-// ---- template data -----------------------------------------------------------------------
-
-// Logs, once, every reference field of the script (and every list entry) that the template left
-// unset, naming the class and the field. The steps that need such a field then skip it quietly.
-// Call it from the creation hook: the template has set the fields by then.
-void ReportUnsetReferences(Component& script);
-
 // ---- feedback ------------------------------------------------------------------------------
 
 // A sound effect through the scene's sound player; nothing when the scene has none.

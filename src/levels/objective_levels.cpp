@@ -63,10 +63,6 @@ class Level56 final : public Level {
     v.Field("dog", dog);
     v.Field("cages", cages);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void CheckVictory() override {
     AllDead(*this);
     Dog* d = dog.get();
@@ -91,10 +87,6 @@ class Level59 final : public Level {
     Level::Reflect(v);
     v.Field("hearts", hearts);
     v.Field("player", player);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override {
     for (Body* b : BodiesUnder(player.get())) b->SetMass(1);
@@ -123,10 +115,6 @@ class Level66 final : public Level {
     Level::Reflect(v);
     v.Field("Player1", Player1);
     v.Field("Player2", Player2);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     RemoveCollider();
@@ -172,10 +160,6 @@ class Level68 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override { LockPlayer(player); }
   void Playlevel() override {
     LockPlayer(player);
@@ -203,10 +187,6 @@ class Level74 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("moutain", moutain);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { StartRoutine(StartCo()); }
   void Playlevel() override {
@@ -241,10 +221,6 @@ class Level86 final : public Level {
     v.Field("player2", player2);
     v.Field("player3", player3);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void CheckVictory() override {
     Player* saved = player1.get();
     Player* bad1 = player2.get();
@@ -267,10 +243,6 @@ class Level88 final : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void CheckVictory() override {
     Player* p = player.get();
     if (!p || !HandFull(*p)) _victory = false;
@@ -288,10 +260,6 @@ class Level89 final : public Level {
     Level::Reflect(v);
     v.Field("ball", ball);
     v.Field("ballbd", ballbd);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (Body* b = ballbd.get()) b->SetBodyType(BodyType::Dynamic);
@@ -317,10 +285,6 @@ class Level92 final : public Level {
     v.Field("odien", odien);
     v.Field("Ontv", Ontv);
     v.Field("Manhinhtv", Manhinhtv);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override { StartRoutine(lockDraw()); }
   void CheckVictory() override {
@@ -353,10 +317,6 @@ class Level93 final : public Level {
     v.Field("playergood", playergood);
     v.Field("playerbad", playerbad);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void CheckVictory() override {
     Player* good = playergood.get();
     Player* bad = playerbad.get();
@@ -384,10 +344,6 @@ class Level94 final : public Level {
     v.Field("player", player);
     v.Field("house", house);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     LockPlayer(player);
     LineMass(200);
@@ -412,10 +368,6 @@ class Level96 final : public Level {
     v.Field("Helicopter", Helicopter);
     v.Field("Human", Human);
     v.Field("human", human);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override {
     for (Body* b : BodiesUnder(human.get())) b->SetBodyType(BodyType::Kinematic);
@@ -464,10 +416,6 @@ class Level108 final : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("player", player);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (Body* b = OwnBody(player, *this, "player")) b->SetBodyType(BodyType::Dynamic);

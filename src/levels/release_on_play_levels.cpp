@@ -35,7 +35,6 @@ class Level6 : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     if (Knob) line = Knob->GetComponent<LineRenderer>();
   }
   void Update() override {
@@ -130,10 +129,6 @@ class Level22 : public Level {
     Level::Reflect(v);
     v.Field("Ballon", Ballon);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     if (Ballon) Ballon->SetSimulated(true);
     for (const Ref<Player>& c : players) {
@@ -158,7 +153,6 @@ class Level24 : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     HoldList(Rigidlists);
   }
   void Playlevel() override {
@@ -207,10 +201,6 @@ class Level28 : public Level {
     Level::Reflect(v);
     v.Field("Rigs", Rigs);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     LockFigures(players);
     ReleaseList(Rigs);
@@ -246,10 +236,6 @@ class Level30 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("ballbody", ballbody);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override { mass += FiguresMass(players); }
   void Playlevel() override {
@@ -295,10 +281,6 @@ class Level37 : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override { LockPlayer(player); }
   void CheckVictory() override { AllConnected(*this); }
 
@@ -323,10 +305,6 @@ class Level48 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("Thanhgo", Thanhgo);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     for (const Ref<GameObject>& bar : Thanhgo) {
@@ -359,10 +337,6 @@ class Level64 : public Level {
     Level::Reflect(v);
     v.Field("player", player);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     LockPlayer(player);
     LineMass(200);
@@ -382,10 +356,6 @@ class Level90 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("player", player);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     if (player)
@@ -408,10 +378,6 @@ class Level91 : public Level {
     Level::Reflect(v);
     v.Field("tulanh", tulanh);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Playlevel() override {
     if (tulanh) tulanh->SetBodyType(BodyType::Dynamic);
     LockFigures(players);
@@ -430,10 +396,6 @@ class Level97 : public Level {
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
     v.Field("PlayerTF", PlayerTF);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Playlevel() override {
     for (Body* b : BodiesUnder(PlayerTF.get())) {

@@ -33,10 +33,6 @@ class Level75 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
   }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
-  }
   void Start() override { ReadyAll(bullets, *this); }
   void Playlevel() override { StartRoutine(Fire()); }
   void CheckVictory() override { AllAlive(*this); }
@@ -55,10 +51,6 @@ class Level78 : public Level {
     Level::Reflect(v);
     v.Field("bullets", bullets);
     v.Field("bullets2", bullets2);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override {
     ReadyAll(bullets, *this);
@@ -87,10 +79,6 @@ class Level80 : public Level {
     v.Field("bullets", bullets);
     v.Field("bullets2", bullets2);
     v.Field("bullets3", bullets3);
-  }
-  void Awake() override {
-    Level::Awake();
-    ReportUnsetReferences(*this);
   }
   void Start() override {
     ReadyAll(bullets, *this);
@@ -132,7 +120,6 @@ class Level82 : public Level {
   }
   void Awake() override {
     Level::Awake();
-    ReportUnsetReferences(*this);
     if (thanhxa) line = thanhxa->GetComponent<LineRenderer>();
   }
   void Start() override {
