@@ -21,6 +21,8 @@ struct RunOptions {
   std::string stroke = "hint";  // hint | harmless | none | FILE
   std::string snapshot;         // PNG of the verdict frame
   std::string record;           // input recording to write
+  int trace = 0;                // every N frames: the bodies' poses on stdout (0: none)
+  std::string frames;           // with trace: a PNG of those frames in this folder
 };
 int RunLevelCommand(const CommonOptions& common, const RunOptions& options);
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -28,7 +28,7 @@ namespace {
 
 int PlayAndPrint(const CommonOptions& common, int level, const std::string& strokeSpec,
                  const std::vector<Vec2>* given, const std::string& snapshot, const std::string& record,
-                 const char* command) {
+                 const char* command, const AttemptTrace* trace = nullptr) {
   if (level < 1) {
     std::cerr << "inkshield " << command << ": --level must be 1 or more\n";
     return 2;
@@ -54,7 +54,7 @@ int PlayAndPrint(const CommonOptions& common, int level, const std::string& stro
     std::cerr << "inkshield " << command << ": " << error << "\n";
     return 2;
   }
-  AttemptOutcome outcome = PlayOne(*game, level, stroke, {}, snapshot);
+  AttemptOutcome outcome = PlayOne(*game, level, stroke, {}, snapshot, trace);
   if (!outcome.report.error.empty()) {
     std::cerr << "inkshield " << command << ": " << outcome.report.error << "\n";
     return 2;
@@ -196,7 +196,24 @@ CheckRow ParseChildOutput(int level, const std::string& output, int status) {
 }  // namespace
 
 int RunLevelCommand(const CommonOptions& common, const RunOptions& options) {
-  return PlayAndPrint(common, options.level, options.stroke, nullptr, options.snapshot, options.record, "run");
+  AttemptTrace trace;
+  trace.everyFrames = options.trace;
+  trace.out = &std::cout;
+  if (!options.frames.empty()) {
+    if (options.trace <= 0) {
+      std::cerr << "inkshield run: --frames needs --trace N (which frames to write)\n";
+      return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.frames, ec);
+    if (ec) {
+      std::cerr << "inkshield run: cannot create " << options.frames << ": " << ec.message() << "\n";
+      return 2;
+    }
+    trace.framesDir = options.frames;
+  }
+  return PlayAndPrint(common, options.level, options.stroke, nullptr, options.snapshot, options.record, "run",
+                      &trace);
 }
 
 int ReplayCommand(const CommonOptions& common, const std::string& file) {

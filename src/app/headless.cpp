@@ -1,8 +1,10 @@
 // Headless attempts shared by `run`, `check` and `replay`.
 #include "app/headless.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
@@ -10,6 +12,7 @@
 #include "flow/level_check.h"
 #include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
+#include "platform/physics/body.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -89,14 +92,56 @@ std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by) {
   return out;
 }
 
+namespace {
+
+std::string ObjectPath(const GameObject& object) {
+  std::string path = object.name();
+  for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+  return path;
+}
+
+const char* BodyTypeName(const Body& b) {
+  switch (b.bodyType()) {
+    case BodyType::Dynamic: return "dynamic";
+    case BodyType::Kinematic: return "kinematic";
+    case BodyType::Static: return "static";
+  }
+  return "?";
+}
+
+void TraceFrame(Game& game, const AttemptTrace& trace, int64_t frame) {
+  Scene& scene = game.scene();
+  if (trace.out) {
+    char line[256];
+    for (Body* b : scene.FindObjectsOfType<Body>()) {
+      if (!b->IsInWorld()) continue;
+      const Vec2 p = b->position();
+      const Vec2 v = b->velocity();
+      std::snprintf(line, sizeof line, "trace %7.3f %s x=%.3f y=%.3f angle=%.1f vx=%.3f vy=%.3f %s%s%s\n",
+                    scene.time().time, ObjectPath(*b->gameObject()).c_str(), p.x, p.y, b->rotation(), v.x, v.y,
+                    BodyTypeName(*b), b->simulated() ? "" : " off", b->IsSleeping() ? " asleep" : "");
+      *trace.out << line;
+    }
+  }
+  if (!trace.framesDir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05lld.png", static_cast<long long>(frame));
+    game.SaveSnapshot((std::filesystem::path(trace.framesDir) / name).string());
+  }
+}
+
+}  // namespace
+
 AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, const std::string& firstPng,
-                       const std::string& verdictPng) {
+                       const std::string& verdictPng, const AttemptTrace* trace) {
   AttemptOutcome outcome;
   PhysicsWorld* world = game.scene().GetSystem<PhysicsWorld>();
   const long long contactsBefore = world ? world->stats().contactBegins : 0;
   AttemptOptions options;
   bool first = true;
+  int64_t frame = 0;
   options.afterFrame = [&](Scene& scene) {
+    if (trace && trace->everyFrames > 0 && frame++ % trace->everyFrames == 0) TraceFrame(game, *trace, frame - 1);
     if (first) {
       first = false;
       if (!firstPng.empty()) game.SaveSnapshot(firstPng);

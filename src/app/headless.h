@@ -2,6 +2,7 @@
 // the tools draw, and one attempt with its statistics.
 #pragma once
 #include <memory>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,18 @@ struct AttemptOutcome {
   std::string reason;
 };
 
+// What an attempt shows of itself on the way, for a designer watching a level move: every
+// `everyFrames` frames one line per physics body of the level and the line (object path,
+// position, angle, velocity), and a PNG of the frame in `framesDir` when that is set.
+struct AttemptTrace {
+  int everyFrames = 0;  // 0: no trace
+  std::string framesDir;
+  std::ostream* out = nullptr;
+};
+
 // Plays one attempt; writes the first frame and the verdict frame as PNG when the paths are set.
 AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, const std::string& firstPng = {},
-                       const std::string& verdictPng = {});
+                       const std::string& verdictPng = {}, const AttemptTrace* trace = nullptr);
 
 // Loads the level, shows its hint, lets the hand trace for a moment and writes the frame as PNG.
 bool ShowHintSnapshot(Game& game, int level, const std::string& png);

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   runCmd->add_option("--stroke", run.stroke, "hint, harmless, none or a JSON stroke file")->capture_default_str();
   runCmd->add_option("--snapshot", run.snapshot, "Write the verdict frame as PNG");
   runCmd->add_option("--record", run.record, "Write the attempt's input recording");
+  runCmd->add_option("--trace", run.trace, "Every N frames print each physics body's pose")->check(CLI::NonNegativeNumber);
+  runCmd->add_option("--frames", run.frames, "With --trace: write those frames as PNG into this folder");
 
   ink::CheckOptions check;
   CLI::App* checkCmd = app.add_subcommand("check", "Play every level with its hint and a harmless stroke");
