@@ -118,8 +118,8 @@ std::vector<std::string> Assets::LayerNames() {
   return out;
 }
 
-// Read as the physics settings read them, so that a name a template accepts is the layer physics
-// uses: an array of up to 32 names (index = layer), "" or a non-string leaves a layer unnamed, a
+// Layers (and tags) are read as the physics settings read them, so that a name a template accepts
+// is the layer physics uses: an array of up to 32 names (index = layer), "" or a non-string leaves a layer unnamed, a
 // repeated name counts once, and layer 0 is "Default" unless named. The settings reader reports
 // problems in the file; this one stays quiet to not report them twice.
 void Assets::ReadProjectLayers() {
@@ -148,6 +148,27 @@ void Assets::ReadProjectLayers() {
   bool zeroNamed = false;
   for (auto& [name, layer] : layers_) zeroNamed |= layer == 0;
   if (!zeroNamed) layers_.insert(layers_.begin(), {"Default", 0});
+
+  tags_.reset();
+  if (doc.is_object())
+    if (auto it = doc.find("tags"); it != doc.end() && it->is_array()) {
+      std::vector<std::string> tags{"Untagged"};
+      for (const detail::Json& t : *it)
+        if (t.is_string() && !t.get_ref<const std::string&>().empty() &&
+            std::find(tags.begin(), tags.end(), t.get_ref<const std::string&>()) == tags.end())
+          tags.push_back(t.get<std::string>());
+      tags_ = std::move(tags);
+    }
+}
+
+bool Assets::IsKnownTag(std::string_view name) {
+  ReadProjectLayers();
+  return !tags_ || std::find(tags_->begin(), tags_->end(), name) != tags_->end();
+}
+
+std::vector<std::string> Assets::TagNames() {
+  ReadProjectLayers();
+  return tags_ ? *tags_ : std::vector<std::string>{};
 }
 
 }  // namespace ink

@@ -48,6 +48,10 @@ class Assets {
   // the file names it.
   std::optional<int> LayerByName(std::string_view name);
   std::vector<std::string> LayerNames();  // the names known, in layer order
+  // Tag names from the same file's "tags" list ("Untagged" always counts). A project without such
+  // a list declares no tags, and then every tag is accepted.
+  bool IsKnownTag(std::string_view name);
+  std::vector<std::string> TagNames();  // the names declared, in file order; empty without a list
 
  private:
   friend class TemplateLoader;
@@ -58,6 +62,7 @@ class Assets {
   std::unordered_map<std::string, std::shared_ptr<const Template>> cache_;
   bool layersRead_ = false;
   std::vector<std::pair<std::string, int>> layers_;
+  std::optional<std::vector<std::string>> tags_;  // none: the project declares no tags
 };
 
 }  // namespace ink

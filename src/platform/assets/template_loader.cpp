@@ -276,8 +276,20 @@ class TemplateLoader {
       else errors_.Add(PointerJoin(ptr, "name"), "expected a string, got " + Describe(*v));
     }
     if (auto v = j.find("tag"); v != j.end()) {
-      if (v->is_string() && !v->get_ref<const std::string&>().empty()) o.SetTag(v->get<std::string>());
-      else errors_.Add(PointerJoin(ptr, "tag"), "expected a tag name, got " + Describe(*v));
+      if (v->is_string() && !v->get_ref<const std::string&>().empty()) {
+        const std::string& tag = v->get_ref<const std::string&>();
+        // A misspelt tag would quietly make a hazard harmless or a goal unreachable.
+        if (assets_.IsKnownTag(tag)) {
+          o.SetTag(tag);
+        } else {
+          std::vector<std::string> names = assets_.TagNames();
+          std::string known;
+          for (size_t i = 0; i < names.size(); ++i) known += (i ? ", " : "") + names[i];
+          errors_.Add(PointerJoin(ptr, "tag"), "unknown tag \"" + tag + "\" (tags: " + known + ")");
+        }
+      } else {
+        errors_.Add(PointerJoin(ptr, "tag"), "expected a tag name, got " + Describe(*v));
+      }
     }
     if (auto v = j.find("layer"); v != j.end()) {
       if (int layer; ReadLayer(*v, PointerJoin(ptr, "layer"), layer)) o.SetLayer(layer);
