@@ -1,6 +1,7 @@
 // Protected character: the contact table and the death sound.
 #include "actors/player.h"
 
+#include "actors/player_path.h"
 #include "actors/stick_man.h"
 #include "actors/tags.h"
 #include "flow/flow_hooks.h"
@@ -47,6 +48,12 @@ void Player::OnCollisionDetected(const Contact& contact, bool connectbody) {
   if (IsDestroying()) return;
   GameObject* other = contact.otherColliderObject ? contact.otherColliderObject : contact.other;
   if (!other) return;
+  // Two parts of this same figure touching (a raised arm against the head, a knee against an arm
+  // when the figure is jolted) is no contact with the world: it neither limps nor kills it. What
+  // is only carried by the figure, such as an arrow stuck in an arm, still counts.
+  const bool ownPart = (other->GetComponent<PlayerPath>() || other->GetComponent<Player>()) &&
+                       other->GetComponentInParent<Player>() == this;
+  if (ownPart) return;
 
   if ((other->CompareTag(tags::Finish) || other->CompareTag(tags::Bullet)) && connectbody) {
     Kill(true);

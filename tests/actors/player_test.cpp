@@ -146,6 +146,30 @@ TEST_F(CharacterTest, AnotherCharactersPartConnectsButOwnPartsDoNot) {
   EXPECT_TRUE(other->Life);
 }
 
+// Parts of the same figure touching each other are not a contact with the world, whatever their
+// tags: an own part at arm height neither limps the figure nor, tagged "Finish", kills it at the
+// head. A thing the figure only carries (an arrow stuck in an arm) is no part and still counts.
+TEST_F(CharacterTest, OwnPartsTouchingNeitherLimpNorKill) {
+  Float();
+  GameObject* elbow = Probe("Untagged", kArm, 2, false, man);
+  GameObject* spike = Probe("Finish", kHead, 2, false, man);
+  for (GameObject* part : {elbow, spike}) part->AddComponent<PlayerPath>();
+  world.Run(1.0);
+  ASSERT_TRUE(elbow->GetComponent<StopOnContact>()->hit);
+  ASSERT_TRUE(spike->GetComponent<StopOnContact>()->hit);
+  EXPECT_FALSE(Limp());
+  EXPECT_TRUE(player->Life);
+  EXPECT_FALSE(world.flow->released());
+}
+
+TEST_F(CharacterTest, ACarriedThingIsNoPartAndStillCounts) {
+  Float();
+  GameObject* carried = Probe("Untagged", kArm, 2, false, man);
+  world.Run(1.0);
+  ASSERT_TRUE(carried->GetComponent<StopOnContact>()->hit);
+  EXPECT_TRUE(Limp());
+}
+
 TEST_F(CharacterTest, TheDeathSoundPlaysOnceAndTheFigureStaysLimp) {
   Float();
   Probe("Finish", kHead, 2);
