@@ -19,6 +19,7 @@
 #include "app/headless.h"
 #include "flow/hint_stroke.h"
 #include "platform/assets/stroke_file.h"
+#include "platform/core/log.h"
 
 extern char** environ;
 
@@ -228,8 +229,15 @@ int ReplayCommand(const CommonOptions& common, const std::string& file) {
   return PlayAndPrint(replayed, recording.level, "", &recording.stroke, "", "", "replay");
 }
 
-// The child's side of `check`: every variant of one level, one line each.
+// The child's side of `check`: every variant of one level, one line each. An error logged while
+// the level plays (a template field left unset, a component given bad data) fails the level even
+// when every verdict comes out right: it is not the level its designer meant. The child's own
+// standard error goes nowhere, so the lines are only kept, not printed.
 int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots) {
+  std::string firstError;
+  SetLogSink([&firstError](LogLevel l, std::string_view subsystem, std::string_view text) {
+    if (l == LogLevel::Error && firstError.empty()) firstError = "logged [" + std::string(subsystem) + "] " + std::string(text);
+  });
   std::vector<Vec2> hint;
   bool haveHint = LoadHintStroke(level, hint);
   for (int i = 0; i < kVariantCount; ++i) {
@@ -264,6 +272,7 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
     std::cout << "attempt " << v.name << " " << std::quoted(AttemptResultText(outcome.report.result)) << " "
               << outcome.report.judgedAt << " " << outcome.bodies << " " << outcome.contacts << "\n";
   }
+  if (!firstError.empty()) std::cout << "error " << firstError << "\n";
   if (!snapshots.empty() && haveHint) {
     TempDir temp;
     std::string error;
