@@ -77,51 +77,35 @@ class Level5 final : public Level {
 };
 INK_REGISTER_COMPONENT(Level5);
 
-class Level31 final : public Level {
-  INK_COMPONENT(Level31)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Car", Car);
-  }
-  void Playlevel() override {
-    ReleaseList(Rigidlists);
-    play = true;
-    LockFigures(players);
-  }
-  void FixedUpdate() override {
-    if (play) Push(Car, -300);
-  }
-  void CheckVictory() override { AllAlive(*this); }
+// A car let go at the release and driven at the figures; levels 31 and 84 are the same script.
+#define INK_RUNAWAY_CAR_LEVEL(Name)                       \
+  class Name final : public Level {                       \
+    INK_COMPONENT(Name)                                   \
+   public:                                                \
+    void Reflect(FieldVisitor& v) override {              \
+      Level::Reflect(v);                                  \
+      v.Field("Car", Car);                                \
+    }                                                     \
+    void Playlevel() override {                           \
+      ReleaseList(Rigidlists);                            \
+      play = true;                                        \
+      LockFigures(players);                               \
+    }                                                     \
+    void FixedUpdate() override {                         \
+      if (play) Push(Car, -300);                          \
+    }                                                     \
+    void CheckVictory() override { AllAlive(*this); }     \
+                                                          \
+   private:                                               \
+    Ref<Body> Car;                                        \
+    bool play = false;                                    \
+  };                                                      \
+  INK_REGISTER_COMPONENT(Name)
 
- private:
-  Ref<Body> Car;
-  bool play = false;
-};
-INK_REGISTER_COMPONENT(Level31);
+INK_RUNAWAY_CAR_LEVEL(Level31);
+INK_RUNAWAY_CAR_LEVEL(Level84);
 
-class Level84 final : public Level {
-  INK_COMPONENT(Level84)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Car", Car);
-  }
-  void Playlevel() override {
-    ReleaseList(Rigidlists);
-    play = true;
-    LockFigures(players);
-  }
-  void FixedUpdate() override {
-    if (play) Push(Car, -300);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Ref<Body> Car;
-  bool play = false;
-};
-INK_REGISTER_COMPONENT(Level84);
+#undef INK_RUNAWAY_CAR_LEVEL
 
 // The car creeps from the first frame on and speeds up at the release.
 class Level34 final : public Level {
