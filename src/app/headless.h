@@ -1,8 +1,8 @@
 // Headless attempts for the command-line tools: a booted game in its playing state, the strokes
 // the tools draw, and one attempt with its statistics.
 #pragma once
-#include <memory>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 

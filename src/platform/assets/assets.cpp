@@ -25,8 +25,9 @@ Assets& Assets::Main() {
 void Assets::SetRoot(std::filesystem::path root) {
   root_ = std::move(root);
   ClearCache();
-  layersRead_ = false;
+  projectRead_ = false;
   layers_.clear();
+  tags_.reset();
 }
 
 bool Assets::IsValidPath(std::string_view resourcePath) {
@@ -102,14 +103,14 @@ bool Assets::IsCached(std::string_view resourcePath) const { return cache_.count
 void Assets::ClearCache() { cache_.clear(); }
 
 std::optional<int> Assets::LayerByName(std::string_view name) {
-  ReadProjectLayers();
+  ReadProjectNames();
   for (auto& [n, layer] : layers_)
     if (n == name) return layer;
   return std::nullopt;
 }
 
 std::vector<std::string> Assets::LayerNames() {
-  ReadProjectLayers();
+  ReadProjectNames();
   std::vector<std::pair<int, std::string>> sorted;
   for (auto& [n, layer] : layers_) sorted.emplace_back(layer, n);
   std::sort(sorted.begin(), sorted.end());
@@ -118,13 +119,14 @@ std::vector<std::string> Assets::LayerNames() {
   return out;
 }
 
-// Layers (and tags) are read as the physics settings read them, so that a name a template accepts
-// is the layer physics uses: an array of up to 32 names (index = layer), "" or a non-string leaves a layer unnamed, a
-// repeated name counts once, and layer 0 is "Default" unless named. The settings reader reports
-// problems in the file; this one stays quiet to not report them twice.
-void Assets::ReadProjectLayers() {
-  if (layersRead_) return;
-  layersRead_ = true;
+// Layers and tags are read as the physics settings read them, so that a name a template accepts
+// is the one physics uses. Layers: an array of up to 32 names (index = layer), "" or a non-string
+// leaves a layer unnamed, a repeated name counts once, and layer 0 is "Default" unless named.
+// Tags: the non-empty names of the list, plus "Untagged". The settings reader reports problems in
+// the file; this one stays quiet to not report them twice.
+void Assets::ReadProjectNames() {
+  if (projectRead_) return;
+  projectRead_ = true;
   layers_.clear();
   std::filesystem::path file = root_ / "project.json";
   detail::Json doc;
@@ -162,12 +164,12 @@ void Assets::ReadProjectLayers() {
 }
 
 bool Assets::IsKnownTag(std::string_view name) {
-  ReadProjectLayers();
+  ReadProjectNames();
   return !tags_ || std::find(tags_->begin(), tags_->end(), name) != tags_->end();
 }
 
 std::vector<std::string> Assets::TagNames() {
-  ReadProjectLayers();
+  ReadProjectNames();
   return tags_ ? *tags_ : std::vector<std::string>{};
 }
 

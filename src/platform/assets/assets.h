@@ -56,11 +56,11 @@ class Assets {
  private:
   friend class TemplateLoader;
   LoadStatus Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out);
-  void ReadProjectLayers();
+  void ReadProjectNames();
 
   std::filesystem::path root_;
   std::unordered_map<std::string, std::shared_ptr<const Template>> cache_;
-  bool layersRead_ = false;
+  bool projectRead_ = false;
   std::vector<std::pair<std::string, int>> layers_;
   std::optional<std::vector<std::string>> tags_;  // none: the project declares no tags
 };

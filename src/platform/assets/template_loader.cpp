@@ -33,7 +33,9 @@ bool Contains(const std::vector<std::string_view>& list, std::string_view key) {
   return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-std::string Joined(const std::vector<std::string_view>& list) {
+// "a, b, c", for the lists of known names in the messages.
+template <class Name>
+std::string Joined(const std::vector<Name>& list) {
   std::string out;
   for (size_t i = 0; i < list.size(); ++i) out += std::string(i ? ", " : "") + std::string(list[i]);
   return out;
@@ -282,10 +284,8 @@ class TemplateLoader {
         if (assets_.IsKnownTag(tag)) {
           o.SetTag(tag);
         } else {
-          std::vector<std::string> names = assets_.TagNames();
-          std::string known;
-          for (size_t i = 0; i < names.size(); ++i) known += (i ? ", " : "") + names[i];
-          errors_.Add(PointerJoin(ptr, "tag"), "unknown tag \"" + tag + "\" (tags: " + known + ")");
+          errors_.Add(PointerJoin(ptr, "tag"),
+                      "unknown tag \"" + tag + "\" (tags: " + Joined(assets_.TagNames()) + ")");
         }
       } else {
         errors_.Add(PointerJoin(ptr, "tag"), "expected a tag name, got " + Describe(*v));
@@ -327,10 +327,7 @@ class TemplateLoader {
         layer = *n;
         return true;
       }
-      std::vector<std::string> names = assets_.LayerNames();
-      std::string known;
-      for (size_t i = 0; i < names.size(); ++i) known += (i ? ", " : "") + names[i];
-      errors_.Add(ptr, "unknown layer \"" + name + "\" (layers: " + known + ")");
+      errors_.Add(ptr, "unknown layer \"" + name + "\" (layers: " + Joined(assets_.LayerNames()) + ")");
       return false;
     }
     if (detail::ReadInt(v, layer)) {
