@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 GEN        := -G Ninja
 CMAKE_ARGS ?=
 
-.PHONY: deps build play test test-fast test-asan bench levels clean
+.PHONY: deps build play test test-fast test-asan bench levels install clean
 
 deps:
 	@bash tools/deps.sh
@@ -40,6 +40,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" $(BENCH_ARGS); done
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 levels: build
 	./$(BUILD)/inkshield check $(ARGS)

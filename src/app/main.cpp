@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "platform/assets/data_root.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Inkshield: draw one line to protect them all"};
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", common.seed, "Seed of the random generator");
   app.add_option("--remote-config", common.remoteConfigUrl, "Address of the remote configuration (http, https, file)");
   app.add_option("--size", size, "Window size WxH in points")->capture_default_str();
+  std::string assetsDir;
+  app.add_option("--assets", assetsDir, "Assets folder (default: found beside the executable)");
 
   ink::RunOptions run;
   CLI::App* runCmd = app.add_subcommand("run", "Play one attempt headless and print its verdict");
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!assetsDir.empty() && !ink::SetAssetsDir(assetsDir)) {
+    std::cerr << "inkshield: --assets: " << assetsDir << " holds no project.json\n";
+    return 2;
+  }
   if (*runCmd) return ink::RunLevelCommand(common, run);
   if (*checkCmd) return ink::CheckLevelsCommand(common, check, argv[0]);
   if (*checkOneCmd) return ink::CheckOneLevelCommand(common, oneLevel, oneSnapshots);

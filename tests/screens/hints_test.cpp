@@ -224,7 +224,7 @@ TEST(HintStroke, WinsTheFixtureLevelWhereAHarmlessStrokeLosesIt) {
 // Against the game's own assets: every level template has a hint whose stroke can be read.
 TEST(ShippedHints, EveryLevelTemplateHasAHintWithAStroke) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(Assets::Main().root(), fs::path(INK_ASSETS_DIR));
+  ASSERT_TRUE(fs::equivalent(Assets::Main().root(), fs::path(INK_ASSETS_DIR)));
   const std::regex levelFile("Level([0-9]+)\\.json");
   const fs::path levels = fs::path(INK_ASSETS_DIR) / "Level";
   int checked = 0;

@@ -5,13 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/assets/data_root.h"
 #include "platform/assets/json_field_reader.h"
 #include "platform/assets/template_loader.h"
 #include "platform/core/log.h"
 
 namespace ink {
 
-Assets::Assets() : Assets(std::filesystem::path(INK_ASSETS_DIR)) {}
+Assets::Assets() : Assets(AssetsDir()) {}
 
 Assets::Assets(std::filesystem::path root) : root_(std::move(root)) {}
 

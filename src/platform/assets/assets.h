@@ -18,7 +18,7 @@ namespace detail { struct LoadSession; }
 
 class Assets {
  public:
-  Assets();  // root: the repo's assets folder (INK_ASSETS_DIR)
+  Assets();  // root: AssetsDir()
   explicit Assets(std::filesystem::path root);
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/assets/data_root.h"
+
 namespace ink {
 
 namespace {
@@ -42,7 +44,7 @@ uint32_t Le32(const unsigned char* p) {
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 std::string& GeneratedDirSlot() {
-  static std::string dir = std::string(INK_GENERATED_DIR) + "/audio";
+  static std::string dir = (GeneratedDir() / "audio").string();
   return dir;
 }
 
@@ -62,7 +64,7 @@ std::optional<std::string> ResolveClipPath(std::string_view clip, std::string* e
       return std::nullopt;
     }
     if (clip.front() == '/') return std::string(clip);
-    return std::string(INK_ASSETS_DIR) + "/" + std::string(clip);
+    return (AssetsDir() / std::string(clip)).string();
   }
   for (char c : clip) {
     if (!IsSoundIdChar(c)) {

@@ -21,7 +21,7 @@ struct ClipInfo {
 // the assets folder without ".." segments. Returns nothing (and sets `error`) for anything else.
 std::optional<std::string> ResolveClipPath(std::string_view clip, std::string* error = nullptr);
 
-// The folder synthesised clips are read from; INK_GENERATED_DIR "/audio" unless changed.
+// The folder synthesised clips are read from; GeneratedDir() / "audio" unless changed.
 const std::string& GeneratedAudioDir();
 void SetGeneratedAudioDir(std::string dir);
 

@@ -9,12 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/assets/data_root.h"
 #include "platform/core/log.h"
 #include "platform/physics/layers.h"
 
-#ifndef INK_ASSETS_DIR
-#define INK_ASSETS_DIR "assets"
-#endif
 
 namespace ink {
 
@@ -164,7 +162,7 @@ ProjectSettings::ProjectSettings() {
   collisionMasks.fill(0xffffffffu);
 }
 
-std::string ProjectSettings::DefaultPath() { return std::string(INK_ASSETS_DIR) + "/project.json"; }
+std::string ProjectSettings::DefaultPath() { return (AssetsDir() / "project.json").string(); }
 
 const ProjectSettings& ProjectSettings::Get() {
   auto& cur = Current();

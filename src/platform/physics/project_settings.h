@@ -34,7 +34,7 @@ class ProjectSettings {
 
   // The settings in use, loaded from DefaultPath() the first time they are asked for.
   static const ProjectSettings& Get();
-  // INK_ASSETS_DIR/project.json, fixed at build time.
+  // AssetsDir()/project.json (see platform/assets/data_root.h).
   static std::string DefaultPath();
   // Replaces the settings in use with the file at `path`. A missing or broken file keeps the
   // defaults (logged, returns false); a bad entry keeps its default (logged, returns false).

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/data_root.h"
 #include "platform/core/log.h"
 #include "platform/render/sdl_pixels.h"
 
@@ -163,7 +164,7 @@ TextureStore::TextureStore(std::string spritesRoot)
 
 TextureStore::~TextureStore() = default;
 
-std::string TextureStore::DefaultSpritesRoot() { return std::string(INK_ASSETS_DIR) + "/sprites"; }
+std::string TextureStore::DefaultSpritesRoot() { return (AssetsDir() / "sprites").string(); }
 
 bool TextureStore::SpriteSize(std::string_view path, Vec2& size) {
   std::string key(path);

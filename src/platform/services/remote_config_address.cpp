@@ -5,11 +5,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/data_root.h"
 #include "platform/core/log.h"
 
-#ifndef INK_ASSETS_DIR
-#define INK_ASSETS_DIR "assets"
-#endif
 
 namespace ink {
 
@@ -18,7 +16,7 @@ constexpr const char* kSub = "remote-config";
 constexpr const char* kKey = "remoteConfigUrl";
 }  // namespace
 
-std::string DefaultProjectFile() { return std::string(INK_ASSETS_DIR) + "/project.json"; }
+std::string DefaultProjectFile() { return (AssetsDir() / "project.json").string(); }
 
 std::string RemoteConfigAddress(std::string_view commandLine, const std::string& projectFile) {
   if (!commandLine.empty()) return std::string(commandLine);

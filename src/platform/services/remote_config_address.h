@@ -6,7 +6,7 @@
 
 namespace ink {
 
-// INK_ASSETS_DIR/project.json.
+// AssetsDir()/project.json.
 std::string DefaultProjectFile();
 
 // The address to fetch from: `commandLine` when it is not empty, else the project file's

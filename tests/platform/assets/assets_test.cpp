@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/assets/assets.h"
+#include "platform/assets/data_root.h"
 
 using namespace ink;
 
@@ -35,9 +39,37 @@ TEST(AssetsTest, ResourcePathsStayInsideTheRoot) {
   EXPECT_EQ(assets.FileFor("Level/Level12")->generic_string(), "/srv/game/assets/Level/Level12.json");
 }
 
-TEST(AssetsTest, DefaultRootIsTheReposAssetsFolder) {
-  EXPECT_EQ(Assets().root(), fs::path(INK_ASSETS_DIR));
-  EXPECT_EQ(Assets::Main().root(), fs::path(INK_ASSETS_DIR));
+TEST(AssetsTest, DefaultRootIsTheAssetsFolderFoundBesideTheExecutable) {
+  // The build folder links the repo's assets in; the test programs sit one level below it.
+  EXPECT_EQ(Assets().root(), AssetsDir());
+  EXPECT_EQ(Assets::Main().root(), AssetsDir());
+  EXPECT_TRUE(fs::equivalent(AssetsDir() / "project.json", fs::path(INK_ASSETS_DIR) / "project.json"));
+}
+
+// The search for the data root from an executable's place: the build tree, one of its sub-folders,
+// an installed copy under share/, and nothing at all.
+TEST(DataRootTest, FoundFromTheExecutablesPlace) {
+  const fs::path top = fs::temp_directory_path() / ("ink-data-root-" + std::to_string(::getpid()));
+  fs::remove_all(top);
+  auto makeRoot = [](const fs::path& root) {
+    fs::create_directories(root / "assets");
+    std::ofstream(root / "assets" / "project.json") << "{}";
+  };
+  makeRoot(top / "build");
+  fs::create_directories(top / "build" / "tests");
+  makeRoot(top / "usr" / "share" / "inkshield");
+  fs::create_directories(top / "usr" / "bin");
+  fs::create_directories(top / "elsewhere" / "bin");
+  struct Case { fs::path exe; fs::path root; };
+  const Case cases[] = {
+      {top / "build" / "inkshield", top / "build"},
+      {top / "build" / "tests" / "test_flow", top / "build"},
+      {top / "usr" / "bin" / "inkshield", top / "usr" / "share" / "inkshield"},
+      {top / "elsewhere" / "bin" / "inkshield", fs::current_path()},
+      {fs::path(), fs::current_path()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindDataRoot(c.exe), c.root) << c.exe;
+  fs::remove_all(top);
 }
 
 TEST(AssetsTest, LayerNamesComeFromTheProjectFile) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/assets/data_root.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -256,7 +257,7 @@ TEST(AudioSystemTest, SilentBackendLogsAMissingClipOnceAndPlaysNothing) {
 
 TEST(AudioClipTest, ClipNamesResolveToFilesOrAreRejected) {
   struct Case { std::string clip; std::string want; };  // empty want: rejected
-  const std::string assets = INK_ASSETS_DIR;
+  const std::string assets = AssetsDir().string();
   const std::vector<Case> cases = {
       {"win", GeneratedAudioDir() + "/win.wav"},
       {"bg_2-x", GeneratedAudioDir() + "/bg_2-x.wav"},
