@@ -66,7 +66,10 @@ int PlayAndPrint(const CommonOptions& common, int level, const std::string& stro
       return 2;
     }
   }
-  std::cout << "level " << level << ": " << AttemptResultText(outcome.report.result) << "\n";
+  std::cout << "level " << level << ": " << AttemptResultText(outcome.report.result);
+  if (outcome.report.result == AttemptResult::Won)
+    std::cout << ", " << outcome.report.shields << (outcome.report.shields == 1 ? " shield" : " shields");
+  std::cout << "\n";
   return 0;
 }
 
@@ -86,6 +89,7 @@ struct CheckRow {
   int level = 0;
   std::string results[kVariantCount];
   double time = -1;  // hint attempt: seconds from load to verdict
+  int shields = 0;   // hint attempt: ink shields when won
   int bodies = 0;
   long long contacts = 0;
   bool harmlessWins = false;
@@ -174,10 +178,12 @@ CheckRow ParseChildOutput(int level, const std::string& output, int status) {
       double time;
       int bodies;
       long long contacts;
-      fields >> name >> std::quoted(result) >> time >> bodies >> contacts;
+      int shields = 0;
+      fields >> name >> std::quoted(result) >> time >> bodies >> contacts >> shields;
       for (int i = 0; i < kVariantCount; ++i)
         if (name == kVariants[i].name) row.results[i] = result;
       if (name == "hint") {
+        row.shields = shields;
         row.time = time;
         row.bodies = bodies;
         row.contacts = contacts;
@@ -270,7 +276,8 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
     }
     if (outcome.harmlessWins && i == 0) std::cout << "harmlessWins " << outcome.reason << "\n";
     std::cout << "attempt " << v.name << " " << std::quoted(AttemptResultText(outcome.report.result)) << " "
-              << outcome.report.judgedAt << " " << outcome.bodies << " " << outcome.contacts << "\n";
+              << outcome.report.judgedAt << " " << outcome.bodies << " " << outcome.contacts << " "
+              << outcome.report.shields << "\n";
   }
   if (!firstError.empty()) std::cout << "error " << firstError << "\n";
   if (!snapshots.empty() && haveHint) {
@@ -329,7 +336,7 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
       std::cout << "  {\"level\": " << row.level;
       for (int i = 0; i < kVariantCount; ++i)
         std::cout << ", \"" << kVariants[i].name << "\": \"" << JsonEscape(row.results[i]) << "\"";
-      std::cout << ", \"time\": " << row.time << ", \"bodies\": " << row.bodies << ", \"contacts\": " << row.contacts
+      std::cout << ", \"shields\": " << row.shields << ", \"time\": " << row.time << ", \"bodies\": " << row.bodies << ", \"contacts\": " << row.contacts
                 << ", \"harmlessWins\": " << (row.harmlessWins ? "true" : "false") << ", \"reason\": \""
                 << JsonEscape(row.reason) << "\", \"error\": \"" << JsonEscape(row.error)
                 << "\", \"ok\": " << (row.ok() ? "true" : "false") << "}" << (r + 1 < rows.size() ? "," : "") << "\n";

@@ -85,6 +85,7 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
   }
   report.judgedAt = elapsed();
   report.result = flow->verdict() == GamePlayControll::Verdict::Won ? AttemptResult::Won : AttemptResult::Lost;
+  report.shields = flow->shields();
   return report;
 }
 

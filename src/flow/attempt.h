@@ -33,6 +33,7 @@ struct AttemptReport {
   double judgedAt = -1;    // game seconds from the load to the verdict, -1 without one
   int frames = 0;
   int linePoints = 0;      // points of the accepted line, 0 when none was accepted
+  int shields = 0;         // ink shields of a won attempt (1 to 3), 0 otherwise
 };
 
 // Plays level `level` in `scene`, which must hold what the main scene holds: the progress store

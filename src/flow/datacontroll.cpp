@@ -39,6 +39,10 @@ int Datacontroll::MaxLevel() const {
 
 void Datacontroll::SetLevel(int value) {
   if (PreferenceStore* store = Store()) store->SetInt(kLevelKey, value);
+  ReachLevel(value);
+}
+
+void Datacontroll::ReachLevel(int value) {
   if (MaxLevel() < value) SetMaxLevel(value);
 }
 

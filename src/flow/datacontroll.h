@@ -22,6 +22,9 @@ class Datacontroll : public Component {
   // Stores the level; raises MaxLevel (with its reports) when the new level is above it.
   void SetLevel(int value);
   int MaxLevel() const;
+  // Raises MaxLevel to `value` (with its reports) when it is below; a value reached before
+  // changes and reports nothing. A won level records the next one this way at its verdict.
+  void ReachLevel(int value);
   // Stores the value, logs "level_<value>" to both analytics services, and on a multiple of 6
   // (0 and negatives included) calls the rating check. Not clamped here.
   void SetMaxLevel(int value);

@@ -6,6 +6,9 @@
 #include "drawing/lines_drawer.h"
 #include "flow/datacontroll.h"
 #include "flow/flow_hooks.h"
+#include "flow/game_services.h"
+#include "flow/hint_stroke.h"
+#include "flow/shields.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/instantiate.h"
 #include "platform/core/log.h"
@@ -52,6 +55,7 @@ void GamePlayControll::LoadLevel() {
   ShowTime();
   _checked = false;
   verdict_ = Verdict::None;
+  shields_ = 0;
 
   PlayingScreen* panel = FlowHooks::Playing(scene());
   const int number = CurrentLevel();
@@ -123,12 +127,27 @@ Routine GamePlayControll::CheckVictoryIE() {
   if (!level) co_return;
   if (level->_victory) {
     verdict_ = Verdict::Won;
+    RecordWin(CurrentLevel());
     if (ResultScreens* results = FlowHooks::Results(scene())) results->VictoryPanelActive(true);
     if (SoundBoard* sound = FlowHooks::Sound(scene())) sound->PlaySound("win");
   } else {
     verdict_ = Verdict::Lost;
     if (ResultScreens* results = FlowHooks::Results(scene())) results->ActivateLostPanel();
   }
+}
+
+void GamePlayControll::RecordWin(int number) {
+  float ink = 0;
+  if (LinesDrawer::instance)
+    for (const Ref<Line>& line : LinesDrawer::instance->lines)
+      if (line) ink += PathLength(line->points);
+  std::vector<Vec2> hint;
+  const float hintLength = LoadHintStroke(number, hint) ? PathLength(hint) : 0.f;
+  shields_ = ShieldRule::Rate(ink, hintLength);
+  if (GameServices* services = GameServices::Of(scene()); services && services->prefs)
+    ShieldRecord(*services->prefs).Keep(number, shields_);
+  // The same bound as NextLevel's write, which then finds the value raised and reports nothing.
+  if (number <= MaxLevel && Datacontroll::instance) Datacontroll::instance->ReachLevel(number + 1);
 }
 
 void GamePlayControll::ResetLevel() {

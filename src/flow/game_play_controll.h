@@ -35,6 +35,8 @@ class GamePlayControll : public Component {
   bool released() const { return _checked; }
   bool comingSoonShown() const { return comingSoon_; }
   int countdown() const { return time; }
+  // Ink shields of the last won attempt (1 to 3), 0 before a win is judged.
+  int shields() const { return shields_; }
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -44,6 +46,9 @@ class GamePlayControll : public Component {
   void ResetLevel();
   Routine CheckVictoryIE();
   void ShowTime();
+  // At a won verdict: rates the attempt, keeps the best rating and records the next level as
+  // reached, so that a win survives the game being closed on the victory popup.
+  void RecordWin(int number);
 
   RoutineHandle CheckVictoryCo;
   Ref<GameObject> comingsoon;
@@ -51,6 +56,7 @@ class GamePlayControll : public Component {
   int time = 3;
   Verdict verdict_ = Verdict::None;
   bool comingSoon_ = false;
+  int shields_ = 0;
 };
 
 }  // namespace ink

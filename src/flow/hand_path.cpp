@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/hand_cursor.h"
+#include "flow/shields.h"
 #include "platform/core/log.h"
 #include "platform/render/line_renderer.h"
 #include "platform/scene/game_object.h"
@@ -74,11 +75,7 @@ Routine HandPath::TraceIE() {
   }
 }
 
-float HandPath::Length() const {
-  float length = 0;
-  for (size_t i = 1; i < points.size(); ++i) length += Vec2::Distance(points[i - 1], points[i]);
-  return length;
-}
+float HandPath::Length() const { return PathLength(points); }
 
 std::vector<Vec2> HandPath::Stroke(float step) const { return Sample(points, step); }
 

@@ -185,6 +185,16 @@ class FixtureAssets {
     std::ofstream(dir_ / ("assets/Level/Level" + std::to_string(number) + ".json")) << json;
     Assets::Main().ClearCache();
   }
+  // Writes (or replaces) the hint of a level: a hand path through `points`, the level's solution.
+  void WriteHint(int number, const std::vector<Vec2>& points) const {
+    std::filesystem::create_directories(dir_ / "assets/Hint");
+    std::ofstream out(dir_ / ("assets/Hint/HintLevel" + std::to_string(number) + ".json"));
+    out << R"({"format": 1, "root": {"name": "Hint", "components": [{"type": "HandPath", "points": [)";
+    for (size_t i = 0; i < points.size(); ++i) out << (i ? ", " : "") << "[" << points[i].x << ", " << points[i].y << "]";
+    out << "]}]}}";
+    out.close();
+    Assets::Main().ClearCache();
+  }
 
  private:
   TempDir dir_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "actors/player.h"
 #include "flow/fixture_level.h"
 #include "flow/flow_test_support.h"
@@ -219,6 +221,78 @@ TEST_F(FlowTest, AScriptThatOverridesNothingIsJudgedWon) {
   world.flow->CheckVictory();
   world.Run(5.2);
   EXPECT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Won);
+}
+
+// A win records the next level at the verdict, so closing the game on the victory popup keeps it;
+// NEXT afterwards finds it raised and reports nothing again.
+TEST_F(FlowTest, AWinRecordsTheNextLevelAtTheVerdictAndNextReportsNothingTwice) {
+  assets.WriteLevel(1, R"({"format": 1, "root": {"name": "Plain", "components": [{"type": "Level"}]}})");
+  Load(1);
+  world.journal.lines.clear();
+  world.flow->CheckVictory();
+  world.Run(5.2);
+  ASSERT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Won);
+  EXPECT_EQ(world.data->MaxLevel(), 2);
+  EXPECT_EQ(world.data->Level(), 1);  // the level played stays current until NEXT
+  const std::vector<std::string> reports = {"analytics level_2 level=1", "reporter level_2"};
+  std::vector<std::string> seen;
+  for (const std::string& line : world.journal.lines)
+    if (line.rfind("analytics", 0) == 0 || line.rfind("reporter", 0) == 0) seen.push_back(line);
+  EXPECT_EQ(seen, reports);
+  // Recorded before the popup opens: a kill during the popup cannot lose it.
+  auto at = [&](const std::string& s) { return std::find(world.journal.lines.begin(), world.journal.lines.end(), s); };
+  EXPECT_LT(at("reporter level_2"), at("victory true"));
+
+  world.flow->NextLevel();
+  EXPECT_EQ(world.data->Level(), 2);
+  EXPECT_EQ(world.journal.Count("analytics level_2 level=1"), 1);
+  EXPECT_EQ(world.journal.Count("reporter level_2"), 1);
+}
+
+TEST_F(FlowTest, AWinClosedWithoutNextIsStillUnlockedAfterARelaunch) {
+  assets.WriteLevel(1, R"({"format": 1, "root": {"name": "Plain", "components": [{"type": "Level"}]}})");
+  Load(1);
+  world.flow->CheckVictory();
+  world.Run(5.2);
+  ASSERT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Won);
+  // Quit: the scene and the store go away without NEXT being pressed.
+  const std::string path = world.prefs->DatabasePath();
+  world.scene.Clear();
+  world.prefs = std::make_unique<PreferenceStore>(path);
+  EXPECT_EQ(world.prefs->GetInt("MaxLevel", 1), 2);
+  EXPECT_EQ(world.prefs->GetInt("Level", 1), 1);
+}
+
+TEST_F(FlowTest, ALossRecordsNothing) {
+  Load(2);
+  world.journal.lines.clear();
+  world.flow->CheckVictory();  // the weight falls on the figure
+  world.Run(5.2);
+  ASSERT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Lost);
+  EXPECT_EQ(world.data->MaxLevel(), 2);
+  EXPECT_EQ(world.flow->shields(), 0);
+  EXPECT_FALSE(world.prefs->HasKey("Shields2"));
+}
+
+// The rating of each attempt against the hint's 2 units, and the stored best that never goes down.
+TEST_F(FlowTest, EachWinIsRatedByItsInkAndTheBestIsKept) {
+  assets.WriteLevel(1, R"({"format": 1, "root": {"name": "Plain", "components": [{"type": "Level"}]}})");
+  assets.WriteHint(1, {{-1, 6}, {1, 6}});
+  struct Attempt {
+    float length;
+    int shields, best;
+  };
+  Load(1);
+  for (const Attempt& a : {Attempt{3.5f, 2, 2}, Attempt{2.2f, 3, 3}, Attempt{6.0f, 1, 3}}) {
+    world.Stroke(PlayWorld::Straight({-3, 2}, {-3 + a.length, 2}, int(a.length * 10) + 1));
+    ASSERT_TRUE(world.flow->released());
+    world.Run(5.2);
+    ASSERT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Won);
+    EXPECT_EQ(world.flow->shields(), a.shields) << a.length;
+    EXPECT_EQ(world.prefs->GetInt("Shields1", 0), a.best) << a.length;
+    world.flow->PlayAgain();
+    world.Frames(1);
+  }
 }
 
 TEST_F(FlowTest, SecondControllerDestroysItsOwnObject) {
