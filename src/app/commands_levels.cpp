@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "app/game.h"
 #include "app/headless.h"
 #include "flow/hint_stroke.h"
 #include "platform/assets/stroke_file.h"
@@ -108,7 +109,7 @@ struct CheckRow {
 bool ParseRange(const std::string& text, int& from, int& to) {
   if (text.empty()) {
     from = 1;
-    to = 113;
+    to = ConfiguredLevelCount();
     return true;
   }
   std::istringstream in(text);

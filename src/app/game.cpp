@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "flow/game_play_controll.h"
 #include "flow/game_services.h"
 #include "platform/assets/assets.h"
 #include "platform/assets/instantiate.h"
@@ -24,6 +25,13 @@
 #include "platform/ui/ui.h"
 
 namespace ink {
+
+int ConfiguredLevelCount(const std::string& scene) {
+  LoadResult loaded = Assets::Main().LoadTemplate(scene);
+  if (!loaded.value) return 0;
+  const auto* flow = loaded.value->root().GetComponentInChildren<GamePlayControll>(/*includeInactive=*/true);
+  return flow ? flow->MaxLevel : 0;
+}
 
 namespace {
 

@@ -32,6 +32,10 @@ struct GameOptions {
   bool offscreen = true;           // keep an offscreen target so snapshots can be taken
 };
 
+// The number of levels, as the scene's flow controller sets it (`MaxLevel`); 0 when the scene
+// cannot be read. The one place the game's level count is written down is that field.
+int ConfiguredLevelCount(const std::string& scene = "scenes/Main");
+
 class Game {
  public:
   static constexpr float kFrameTime = 1.0f / 60.0f;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "app/game.h"
 #include "flow/attempt.h"
 #include "flow/hand_cursor.h"
 #include "flow/hand_path.h"
@@ -228,11 +229,15 @@ TEST(ShippedHints, EveryLevelTemplateHasAHintWithAStroke) {
   const std::regex levelFile("Level([0-9]+)\\.json");
   const fs::path levels = fs::path(INK_ASSETS_DIR) / "Level";
   int checked = 0;
+  // The scene's level count is the only place it is written: every template lies within it.
+  const int levelCount = ConfiguredLevelCount();
+  EXPECT_GT(levelCount, 0);
   if (fs::exists(levels)) {
     for (const auto& entry : fs::directory_iterator(levels)) {
       std::smatch m;
       const std::string name = entry.path().filename().string();
       if (!std::regex_match(name, m, levelFile)) continue;
+      EXPECT_LE(std::stoi(m[1]), levelCount) << name << " lies beyond the scene's MaxLevel";
       std::vector<Vec2> stroke;
       EXPECT_TRUE(LoadHintStroke(std::stoi(m[1]), stroke)) << name;
       EXPECT_GE(stroke.size(), 2u) << name;
