@@ -27,24 +27,10 @@
 #include "platform/scene/scene.h"
 #include "platform/services/analytics_service.h"
 #include "platform/ui/ui.h"
+#include "support/temp_dir.h"
 
 namespace ink::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "inkflow-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
 
 // One ordered list of everything the game told the outside world, as short strings.
 struct Journal {

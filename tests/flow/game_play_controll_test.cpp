@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "actors/player.h"
-#include "flow/fixture_level.h"
+#include "support/fixture_level.h"
 #include "flow/flow_test_support.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"

@@ -18,7 +18,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/services/fakes/fake_services.h"
-#include "platform/services/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ink::testing {
 

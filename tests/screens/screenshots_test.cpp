@@ -23,7 +23,7 @@ class Screenshots : public ::testing::TestWithParam<ScreenSize> {
  protected:
   void SetUp() override {
     const char* keep = std::getenv("INK_SCREENSHOTS");
-    folder_ = keep && *keep ? std::string(keep) : scratch_.path();
+    folder_ = keep && *keep ? std::string(keep) : scratch_.str();
     std::filesystem::create_directories(folder_);
   }
   void Shot(MainGame& g, const std::string& name) {

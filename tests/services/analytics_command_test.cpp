@@ -7,7 +7,7 @@
 
 #include "platform/prefs/preference_store.h"
 #include "platform/services/analytics_outbox.h"
-#include "platform/services/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace ink;
 using namespace ink::testing;

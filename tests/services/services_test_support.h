@@ -12,7 +12,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene.h"
 #include "platform/services/fakes/fake_services.h"
-#include "platform/services/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace ink::testing {
 

@@ -6,10 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/assets/assets.h"
 #include "platform/assets/data_root.h"
+#include "support/temp_dir.h"
 
 using namespace ink;
 
@@ -49,8 +48,8 @@ TEST(AssetsTest, DefaultRootIsTheAssetsFolderFoundBesideTheExecutable) {
 // The search for the data root from an executable's place: the build tree, one of its sub-folders,
 // an installed copy under share/, and nothing at all.
 TEST(DataRootTest, FoundFromTheExecutablesPlace) {
-  const fs::path top = fs::temp_directory_path() / ("ink-data-root-" + std::to_string(::getpid()));
-  fs::remove_all(top);
+  ink::testing::TempDir scratch;
+  const fs::path top = scratch.path();
   auto makeRoot = [](const fs::path& root) {
     fs::create_directories(root / "assets");
     std::ofstream(root / "assets" / "project.json") << "{}";
@@ -69,7 +68,6 @@ TEST(DataRootTest, FoundFromTheExecutablesPlace) {
       {fs::path(), fs::current_path()},
   };
   for (const auto& c : cases) EXPECT_EQ(FindDataRoot(c.exe), c.root) << c.exe;
-  fs::remove_all(top);
 }
 
 TEST(AssetsTest, LayerNamesComeFromTheProjectFile) {
@@ -88,8 +86,8 @@ TEST(AssetsTest, LayerNamesComeFromTheProjectFile) {
 }
 
 TEST(AssetsTest, LayerEntriesThatNameNothingAreSkipped) {
-  std::string dir = (fs::temp_directory_path() / "ink_layers_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  ink::testing::TempDir scratch;
+  const std::string dir = scratch.str();
   std::string layers = R"(["", 5, "Line", "Line", null)";
   for (int i = 5; i < 40; ++i) layers += i == 31 ? R"(, "Top")" : i == 35 ? R"(, "Beyond")" : R"(, "")";
   std::ofstream(fs::path(dir) / "project.json") << R"({"gravity": [0, -9.81], "layers": )" << layers << "]}";
@@ -98,7 +96,6 @@ TEST(AssetsTest, LayerEntriesThatNameNothingAreSkipped) {
   EXPECT_EQ(assets.LayerByName("Line"), 2);  // the first of a repeated name
   EXPECT_EQ(assets.LayerByName("Top"), 31);
   EXPECT_EQ(assets.LayerByName("Beyond"), std::nullopt);  // past the 32 layers
-  fs::remove_all(dir);
 }
 
 }  // namespace

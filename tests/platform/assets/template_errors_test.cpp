@@ -10,6 +10,7 @@
 #include "platform/assets/assets.h"
 #include "platform/assets/test_components.h"
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 using namespace ink;
 
@@ -17,26 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempRoot {
- public:
-  TempRoot() {
-    std::string tmpl = (fs::temp_directory_path() / "ink_assets_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  void Write(const std::string& rel, const std::string& text) const {
-    fs::path p = path_ / rel;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempRoot = ink::testing::TempDir;
 
 // A file of format 1 with the given root node.
 std::string Doc(const std::string& root) { return "{\"format\": 1, \"root\": " + root + "}"; }

@@ -19,6 +19,7 @@
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
+#include "support/temp_dir.h"
 
 using namespace ink;
 namespace fs = std::filesystem;
@@ -56,24 +57,7 @@ std::string WavBytes(double seconds, int channels = 1, int rate = 8000, int bits
   return s;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("ink_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string p = (path_ / name).string();
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::string str() const { return path_.string(); }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
+using ink::testing::TempDir;
 
 // Synthesised clips are looked up by id in a folder of our own for these tests.
 class AudioTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "platform/physics/layers.h"
 #include "platform/physics/project_settings.h"
 #include "physics_scene.h"
+#include "support/temp_dir.h"
 
 namespace ink {
 namespace {
@@ -45,16 +46,9 @@ void Defaults(const ProjectSettings& s) {
 
 class ProjectFile : public ::testing::TestWithParam<SettingsCase> {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "ink-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    ProjectSettings::Load(ProjectSettings::DefaultPath());
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { ProjectSettings::Load(ProjectSettings::DefaultPath()); }
+  ink::testing::TempDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_P(ProjectFile, ReadsGoodValuesAndKeepsDefaultsForBadOnes) {

@@ -9,7 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs/preference_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using ink::AnalyticsOutbox;
 using ink::LogCapture;

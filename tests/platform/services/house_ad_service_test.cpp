@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/preference_store.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using ink::HouseAdOverlay;
 using ink::HouseAdService;

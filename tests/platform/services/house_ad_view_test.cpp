@@ -12,7 +12,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_target.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace ink;
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/core/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using ink::DependencyStatus;

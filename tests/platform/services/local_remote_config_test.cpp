@@ -17,7 +17,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_queue.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 using ink::FetchStatus;
 using ink::LocalRemoteConfig;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "levels/level_family.h"
-#include "levels/scripts_a/level_script_test.h"
+#include "levels/release_and_shots/level_script_test.h"
 #include "platform/physics/joint.h"
 #include "platform/render/line_renderer.h"
 

@@ -1,6 +1,6 @@
 // Shared by the tests of the bomb, attacker, driven-body and objective levels: the whole play set-up
 // (physics, line drawer, flow controller, recording screens and sound) on the fixture levels of
-// tests/fixtures/levels_b, with layouts whose root script and fields each test case chooses.
+// tests/fixtures/bombs_attackers_cars_goals, with layouts whose root script and fields each test case chooses.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using Verdict = GamePlayControll::Verdict;
 
 class LevelsB : public ::testing::Test {
  protected:
-  FixtureAssets assets{INK_TEST_FIXTURES "/levels_b/Level"};
+  FixtureAssets assets{INK_TEST_FIXTURES "/bombs_attackers_cars_goals/Level"};
   PlayWorld world{200};
 
   Level* level() const { return world.flow->level.get(); }
@@ -37,10 +37,10 @@ class LevelsB : public ::testing::Test {
     world.Frames(1);
     ASSERT_TRUE(level()->started());
   }
-  // Writes level n from a layout of tests/fixtures/levels_b/layouts and loads it. "@Level" becomes
+  // Writes level n from a layout of tests/fixtures/bombs_attackers_cars_goals/layouts and loads it. "@Level" becomes
   // the class name; "@Fields" the script's own fields, written as `, "Name": value` pairs.
   void LoadLayout(int n, const std::string& layout, const std::string& fields = "") {
-    std::ifstream in(std::string(INK_TEST_FIXTURES "/levels_b/layouts/") + layout + ".json");
+    std::ifstream in(std::string(INK_TEST_FIXTURES "/bombs_attackers_cars_goals/layouts/") + layout + ".json");
     std::stringstream text;
     text << in.rdbuf();
     std::string json = text.str();

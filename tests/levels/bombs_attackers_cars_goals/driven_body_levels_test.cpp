@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "levels/scripts_b/levels_b_test.h"
+#include "levels/bombs_attackers_cars_goals/bombs_attackers_cars_goals_test.h"
 #include "platform/physics/collider.h"
 
 using namespace ink;

@@ -8,7 +8,7 @@
 
 #include "actors/boom.h"
 #include "drawing/object_pool.h"
-#include "levels/scripts_b/levels_b_test.h"
+#include "levels/bombs_attackers_cars_goals/bombs_attackers_cars_goals_test.h"
 #include "platform/assets/assets.h"
 
 using namespace ink;

@@ -12,7 +12,7 @@
 #include "actors/moutain.h"
 #include "actors/player_object.h"
 #include "actors/tv_vs_odien.h"
-#include "levels/scripts_b/levels_b_test.h"
+#include "levels/bombs_attackers_cars_goals/bombs_attackers_cars_goals_test.h"
 #include "platform/physics/joint.h"
 #include "platform/render/sprite_renderer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "levels/level_family.h"
-#include "levels/scripts_a/level_script_test.h"
+#include "levels/release_and_shots/level_script_test.h"
 
 using namespace ink;
 using namespace ink::testing;

@@ -1,5 +1,5 @@
 // Shared by the level script tests: the whole play set-up (physics, line drawer, flow controller,
-// recording screens and sound) on the fixture levels of tests/fixtures/levels_a, and small probes
+// recording screens and sound) on the fixture levels of tests/fixtures/release_and_shots, and small probes
 // for bodies and physics steps.
 #pragma once
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ inline constexpr float kStep = 0.02f;  // the project's physics step
 
 class LevelScriptTest : public ::testing::Test {
  protected:
-  FixtureAssets assets{INK_TEST_FIXTURES "/levels_a/Level"};
+  FixtureAssets assets{INK_TEST_FIXTURES "/release_and_shots/Level"};
   PlayWorld world{200};
 
   Level* level() const { return world.flow->level.get(); }
@@ -36,7 +36,7 @@ class LevelScriptTest : public ::testing::Test {
   }
   // Writes level n from a shared layout whose root script is "@Level", as that level's class.
   void LoadLayout(int n, const std::string& layout) {
-    std::ifstream in(std::string(INK_TEST_FIXTURES "/levels_a/layouts/") + layout + ".json");
+    std::ifstream in(std::string(INK_TEST_FIXTURES "/release_and_shots/layouts/") + layout + ".json");
     std::stringstream text;
     text << in.rdbuf();
     std::string json = text.str();

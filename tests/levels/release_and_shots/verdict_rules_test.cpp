@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "levels/level_family.h"
-#include "levels/scripts_a/level_script_test.h"
+#include "levels/release_and_shots/level_script_test.h"
 
 using namespace ink;
 using namespace ink::testing;

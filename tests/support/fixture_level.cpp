@@ -1,5 +1,5 @@
-// Registers the fixture levels' script class in the screens test program.
-#include "flow/fixture_level.h"
+// Registers the fixture levels' script class in every test program.
+#include "support/fixture_level.h"
 
 #include "platform/scene/registry.h"
 

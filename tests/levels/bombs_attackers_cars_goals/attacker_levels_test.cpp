@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "levels/scripts_b/levels_b_test.h"
+#include "levels/bombs_attackers_cars_goals/bombs_attackers_cars_goals_test.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/render/animation_player.h"

@@ -3,7 +3,7 @@
 
 #include "actors/stick_man.h"
 #include "levels/level_family.h"
-#include "levels/scripts_a/level_script_test.h"
+#include "levels/release_and_shots/level_script_test.h"
 #include "platform/core/log.h"
 #include "platform/render/line_renderer.h"
 

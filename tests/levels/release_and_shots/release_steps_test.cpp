@@ -5,7 +5,7 @@
 #include "actors/stick_man.h"
 #include "drawing/lines_drawer.h"
 #include "levels/level_family.h"
-#include "levels/scripts_a/level_script_test.h"
+#include "levels/release_and_shots/level_script_test.h"
 #include "platform/core/log.h"
 #include "platform/physics/joint.h"
 

@@ -1,7 +1,0 @@
-// Registers the fixture levels' script class in the flow test program.
-#include "flow/fixture_level.h"
-
-#include "platform/scene/registry.h"
-
-using ink::testing::FixtureLevel;
-INK_REGISTER_COMPONENT(FixtureLevel);
