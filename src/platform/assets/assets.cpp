@@ -26,9 +26,7 @@ Assets& Assets::Main() {
 void Assets::SetRoot(std::filesystem::path root) {
   root_ = std::move(root);
   ClearCache();
-  projectRead_ = false;
-  layers_.clear();
-  tags_.reset();
+  project_.reset();
 }
 
 bool Assets::IsValidPath(std::string_view resourcePath) {
@@ -104,74 +102,32 @@ bool Assets::IsCached(std::string_view resourcePath) const { return cache_.count
 void Assets::ClearCache() { cache_.clear(); }
 
 std::optional<int> Assets::LayerByName(std::string_view name) {
-  ReadProjectNames();
-  for (auto& [n, layer] : layers_)
-    if (n == name) return layer;
-  return std::nullopt;
+  int layer = Project().LayerByName(name);
+  return layer < 0 ? std::nullopt : std::optional<int>(layer);
 }
 
 std::vector<std::string> Assets::LayerNames() {
-  ReadProjectNames();
-  std::vector<std::pair<int, std::string>> sorted;
-  for (auto& [n, layer] : layers_) sorted.emplace_back(layer, n);
-  std::sort(sorted.begin(), sorted.end());
   std::vector<std::string> out;
-  for (auto& [layer, n] : sorted) out.push_back(n);
+  for (const std::string& name : Project().layers)
+    if (!name.empty()) out.push_back(name);
   return out;
 }
 
-// Layers and tags are read as the physics settings read them, so that a name a template accepts
-// is the one physics uses. Layers: an array of up to 32 names (index = layer), "" or a non-string
-// leaves a layer unnamed, a repeated name counts once, and layer 0 is "Default" unless named.
-// Tags: the non-empty names of the list, plus "Untagged". The settings reader reports problems in
-// the file; this one stays quiet to not report them twice.
-void Assets::ReadProjectNames() {
-  if (projectRead_) return;
-  projectRead_ = true;
-  layers_.clear();
-  std::filesystem::path file = root_ / "project.json";
-  detail::Json doc;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    doc = detail::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  }
-  if (doc.is_object())
-    if (auto it = doc.find("layers"); it != doc.end() && it->is_array())
-      for (size_t i = 0; i < it->size() && i < 32; ++i) {
-        const detail::Json& n = (*it)[i];
-        if (!n.is_string() || n.get_ref<const std::string&>().empty()) continue;
-        const std::string& name = n.get_ref<const std::string&>();
-        bool taken = false;
-        for (auto& [known, layer] : layers_) taken |= known == name;
-        if (!taken) layers_.emplace_back(name, int(i));
-      }
-  bool zeroNamed = false;
-  for (auto& [name, layer] : layers_) zeroNamed |= layer == 0;
-  if (!zeroNamed) layers_.insert(layers_.begin(), {"Default", 0});
-
-  tags_.reset();
-  if (doc.is_object())
-    if (auto it = doc.find("tags"); it != doc.end() && it->is_array()) {
-      std::vector<std::string> tags{"Untagged"};
-      for (const detail::Json& t : *it)
-        if (t.is_string() && !t.get_ref<const std::string&>().empty() &&
-            std::find(tags.begin(), tags.end(), t.get_ref<const std::string&>()) == tags.end())
-          tags.push_back(t.get<std::string>());
-      tags_ = std::move(tags);
-    }
+// The root's own project file, read by the same reader as the physics settings so that a name a
+// template accepts is the one physics uses; quietly, since the settings reader reports its faults.
+const ProjectSettings& Assets::Project() {
+  if (!project_) project_ = ProjectSettings::Read((root_ / "project.json").string(), /*report=*/false);
+  return *project_;
 }
 
 bool Assets::IsKnownTag(std::string_view name) {
-  ReadProjectNames();
-  return !tags_ || std::find(tags_->begin(), tags_->end(), name) != tags_->end();
+  const ProjectSettings& project = Project();
+  return !project.tagsDeclared || project.HasTag(name);
 }
 
 std::vector<std::string> Assets::TagNames() {
-  ReadProjectNames();
-  return tags_ ? *tags_ : std::vector<std::string>{};
+  const ProjectSettings& project = Project();
+  return project.tagsDeclared ? project.tags : std::vector<std::string>{};
 }
 
 }  // namespace ink

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets/template.h"
+#include "platform/project/project_settings.h"
 
 namespace ink {
 
@@ -43,9 +44,8 @@ class Assets {
   bool IsCached(std::string_view resourcePath) const;
   void ClearCache();
 
-  // Layer numbers by name from <root>/project.json "layers" (read once), an array of names with
-  // index = layer number, read the way the physics settings read it; layer 0 is "Default" unless
-  // the file names it.
+  // Layer numbers by name from <root>/project.json "layers" (read once, by the project settings'
+  // reader), an array of names with index = layer number; layer 0 is "Default" unless named.
   std::optional<int> LayerByName(std::string_view name);
   std::vector<std::string> LayerNames();  // the names known, in layer order
   // Tag names from the same file's "tags" list ("Untagged" always counts). A project without such
@@ -56,13 +56,11 @@ class Assets {
  private:
   friend class TemplateLoader;
   LoadStatus Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out);
-  void ReadProjectNames();
+  const ProjectSettings& Project();
 
   std::filesystem::path root_;
   std::unordered_map<std::string, std::shared_ptr<const Template>> cache_;
-  bool projectRead_ = false;
-  std::vector<std::pair<std::string, int>> layers_;
-  std::optional<std::vector<std::string>> tags_;  // none: the project declares no tags
+  std::optional<ProjectSettings> project_;  // root_/project.json, read on first use
 };
 
 }  // namespace ink

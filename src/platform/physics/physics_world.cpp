@@ -15,7 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/joint.h"
-#include "platform/physics/project_settings.h"
+#include "platform/project/project_settings.h"
 
 namespace ink {
 

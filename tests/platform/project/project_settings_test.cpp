@@ -13,8 +13,8 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/layers.h"
-#include "platform/physics/project_settings.h"
-#include "physics_scene.h"
+#include "platform/project/project_settings.h"
+#include "platform/physics/physics_scene.h"
 #include "support/temp_dir.h"
 
 namespace ink {

@@ -25,6 +25,7 @@ class ProjectSettings {
 
   PhysicsSettings physics;
   std::vector<std::string> tags;
+  bool tagsDeclared = false;  // the file has a "tags" list (without one, templates may use any tag)
   std::array<std::string, kLayerCount> layers;  // "" for an unnamed layer
   // Bit j of collisionMasks[i] is set when layer i collides with layer j (kept symmetric).
   std::array<uint32_t, kLayerCount> collisionMasks;
@@ -41,12 +42,17 @@ class ProjectSettings {
   static bool Load(const std::string& path);
   // Replaces the settings in use (tests, tools).
   static void Set(ProjectSettings settings);
+  // Reads a project file without making it the settings in use; with `report` off nothing is
+  // logged (the asset store reads its own root's file this way, the physics settings report it).
+  static ProjectSettings Read(const std::string& path, bool report, bool* ok = nullptr);
   // Parses a project file's text; `source` names it in log lines. `ok` is false when anything
   // was rejected.
-  static ProjectSettings Parse(std::string_view json, std::string_view source, bool* ok = nullptr);
+  static ProjectSettings Parse(std::string_view json, std::string_view source, bool* ok = nullptr,
+                               bool report = true);
 
   bool LayersCollide(int a, int b) const;
   bool HasTag(std::string_view tag) const;
+  int LayerByName(std::string_view name) const;  // -1 when no layer has that name
 };
 
 }  // namespace ink

@@ -1,5 +1,5 @@
-// Reading assets/project.json into ProjectSettings, and the Layers name lookups.
-#include "platform/physics/project_settings.h"
+// Reading assets/project.json into ProjectSettings.
+#include "platform/project/project_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,6 @@
 
 #include "platform/assets/data_root.h"
 #include "platform/core/log.h"
-#include "platform/physics/layers.h"
 
 
 namespace ink {
@@ -27,11 +26,12 @@ std::unique_ptr<ProjectSettings>& Current() {
 
 struct Reader {
   std::string_view source;
+  bool report = true;
   bool ok = true;
   template <class... A>
   void Fail(std::string_view path, const A&... why) {
     ok = false;
-    Log::Error("settings", source, ": ", path, ": ", why...);
+    if (report) Log::Error("settings", source, ": ", path, ": ", why...);
   }
 };
 
@@ -72,8 +72,9 @@ void ReadPhysics(const Json& j, PhysicsSettings& p, Reader& r) {
   iterations("positionIterations", p.positionIterations);
 }
 
-void ReadTags(const Json& j, std::vector<std::string>& tags, Reader& r) {
+void ReadTags(const Json& j, std::vector<std::string>& tags, bool& declared, Reader& r) {
   if (!j.is_array()) return r.Fail("/tags", "must be a list of names; defaults kept");
+  declared = true;
   std::vector<std::string> out;
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_string() || j[i].get<std::string>().empty()) {
@@ -112,20 +113,13 @@ void ReadLayers(const Json& j, std::array<std::string, ProjectSettings::kLayerCo
   layers = std::move(out);
 }
 
-int FindLayer(const std::array<std::string, ProjectSettings::kLayerCount>& layers, std::string_view name) {
-  if (name.empty()) return -1;
-  for (int i = 0; i < ProjectSettings::kLayerCount; ++i)
-    if (layers[size_t(i)] == name) return i;
-  return -1;
-}
-
 void ReadMatrix(const Json& j, ProjectSettings& s, Reader& r) {
   if (!j.is_object()) return r.Fail("/collisionMatrix", "must be an object of layer name -> list of layer names; all layers collide");
   std::array<uint32_t, ProjectSettings::kLayerCount> rows;
   rows.fill(0xffffffffu);
   for (auto& [key, value] : j.items()) {
     std::string path = "/collisionMatrix/" + key;
-    int layer = FindLayer(s.layers, key);
+    int layer = s.LayerByName(key);
     if (layer < 0) {
       r.Fail(path, "no layer is named \"", key, "\"; entry ignored");
       continue;
@@ -136,7 +130,7 @@ void ReadMatrix(const Json& j, ProjectSettings& s, Reader& r) {
     }
     uint32_t mask = 0;
     for (size_t i = 0; i < value.size(); ++i) {
-      int other = value[i].is_string() ? FindLayer(s.layers, value[i].get<std::string>()) : -1;
+      int other = value[i].is_string() ? s.LayerByName(value[i].get<std::string>()) : -1;
       if (other < 0) {
         r.Fail(path + "/" + std::to_string(i), "is not a layer name; left out");
         continue;
@@ -174,34 +168,38 @@ const ProjectSettings& ProjectSettings::Get() {
 }
 
 bool ProjectSettings::Load(const std::string& path) {
+  bool ok = true;
+  Set(Read(path, /*report=*/true, &ok));
+  return ok;
+}
+
+ProjectSettings ProjectSettings::Read(const std::string& path, bool report, bool* ok) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Error("settings", "cannot open ", path, "; built-in project settings used");
-    Set(ProjectSettings{});
-    return false;
+    if (report) Log::Error("settings", "cannot open ", path, "; built-in project settings used");
+    if (ok) *ok = false;
+    return {};
   }
   std::ostringstream text;
   text << in.rdbuf();
-  bool ok = true;
-  Set(Parse(text.str(), path, &ok));
-  return ok;
+  return Parse(text.str(), path, ok, report);
 }
 
 void ProjectSettings::Set(ProjectSettings settings) {
   Current() = std::make_unique<ProjectSettings>(std::move(settings));
 }
 
-ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view source, bool* ok) {
+ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view source, bool* ok, bool report) {
   ProjectSettings s;
-  Reader r{source};
-  Json j = Json::parse(json.begin(), json.end(), nullptr, false);
+  Reader r{source, report};
+  Json j = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (j.is_discarded() || !j.is_object()) {
     r.Fail("/", j.is_discarded() ? "is not valid JSON" : "must be an object", "; built-in project settings used");
   } else {
     if (auto it = j.find("version"); it != j.end() && !(it->is_number_integer() && it->get<int64_t>() == 1))
       r.Fail("/version", "unknown format version; read as version 1");
     if (auto it = j.find("physics"); it != j.end()) ReadPhysics(*it, s.physics, r);
-    if (auto it = j.find("tags"); it != j.end()) ReadTags(*it, s.tags, r);
+    if (auto it = j.find("tags"); it != j.end()) ReadTags(*it, s.tags, s.tagsDeclared, r);
     if (auto it = j.find("layers"); it != j.end()) ReadLayers(*it, s.layers, r);
     if (auto it = j.find("collisionMatrix"); it != j.end()) ReadMatrix(*it, s, r);
   }
@@ -218,27 +216,11 @@ bool ProjectSettings::HasTag(std::string_view tag) const {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-int Layers::NameToLayer(std::string_view name) {
-  int layer = FindLayer(ProjectSettings::Get().layers, name);
-  if (layer < 0) Log::Error("physics", "no layer is named \"", name, "\"");
-  return layer;
-}
-
-std::string Layers::LayerToName(int layer) {
-  if (layer < 0 || layer >= ProjectSettings::kLayerCount) return {};
-  return ProjectSettings::Get().layers[size_t(layer)];
-}
-
-LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
-  LayerMask m = 0;
-  for (std::string_view n : names) m |= Bit(NameToLayer(n));
-  return m;
-}
-
-LayerMask Layers::GetMask(std::span<const std::string> names) {
-  LayerMask m = 0;
-  for (const std::string& n : names) m |= Bit(NameToLayer(n));
-  return m;
+int ProjectSettings::LayerByName(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (int i = 0; i < kLayerCount; ++i)
+    if (layers[size_t(i)] == name) return i;
+  return -1;
 }
 
 }  // namespace ink
