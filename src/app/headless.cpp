@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "actors/stick_man.h"
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
 #include "flow/hint_stroke.h"
@@ -159,9 +160,13 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
     outcome.bodies = stats.bodies;
     outcome.contacts = stats.contactBegins - contactsBefore;
   }
-  // At the verdict itself the popup has only just opened, so the play area still shows how the
-  // attempt ended.
-  if (!verdictPng.empty()) game.SaveSnapshot(verdictPng);
+  // At the verdict the popup has only just opened, so the play area still shows how the attempt
+  // ended; after a win, once the figures knocked down have got up again, as the player sees it.
+  if (!verdictPng.empty()) {
+    if (outcome.report.result == AttemptResult::Won)
+      for (float t = 0; t < StickMan::kStandUpSeconds + 0.05f; t += options.frameTime) game.scene().Frame(options.frameTime);
+    game.SaveSnapshot(verdictPng);
+  }
   return outcome;
 }
 
