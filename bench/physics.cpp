@@ -1,21 +1,30 @@
-// Step cost of the physics layer against the same scene built directly on Box2D: ten ragdolls of
-// eleven bodies dropped onto a 200-point line lying on the floor. Each iteration builds the scene
-// (not timed) and times 150 steps (3 s of game time), from the drop or in the settled pile.
+// The physics layer against raw Box2D on the shared benchmark scene: ten rigid (welded) ragdolls
+// of eleven bodies in a row, a 200-point drawn line dropped onto their heads, a floor; 0.02 s
+// steps at 8/3 iterations. The raw world is built with plain Box2D calls in the scene's own
+// order; the layer's world is built as a level builds one (objects, Body, colliders, hinge and
+// fixed joints, the line through the game's Line component, so that whatever shapes the line
+// really gets are counted).
 //
-// The two worlds cannot follow the same trajectory (shape order and rounding differ and the pile
-// is chaotic), and the cost of a drop is heavy-tailed (bursts of continuous-collision sub-steps in
-// either world), so each benchmark runs 64 variants of the drop once each. The layer's benchmarks
-// also report `layer_overhead`: their step time over the engine's own timing of the same steps,
-// minus one: the layer's share, like with like inside one run.
+// Each iteration builds both worlds afresh and times their steps alternately, step by step, so
+// that load from other processes falls on both alike. Phases:
+//   Awake    the first 600 steps, sleeping allowed (everything still moving: drop and landing)
+//   NoSleep  3000 steps with sleeping off (every body awake throughout)
+//   Asleep   1000 steps once every body sleeps (the idle cost: what the layer adds to nothing)
+// Counters: raw_us and layer_us, the median over iterations of the mean step; ratio, their
+// quotient; extra_us, their difference. The worlds must evolve alike for the ratio to mean
+// anything: the run fails when the mean torso height or the line's height differ by more than
+// 0.05 after the phase (they are not bit-identical: creation order and the joints' body order
+// differ).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <memory>
+#include <numbers>
 #include <vector>
 
+#include "drawing/line.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -28,252 +37,319 @@ using namespace ink;
 
 constexpr int kRagdolls = 10;
 constexpr int kLinePoints = 200;
-constexpr int kSteps = 150;
 constexpr float kDt = 0.02f;
-constexpr float kLineRadius = 0.075f;
+constexpr float kFriction = 0.2f;
+constexpr double kLineRadius = 0.1;
 
-// One ragdoll part, relative to the ragdoll's origin. Capsules are vertical unless `wide`.
+enum Shape { kCircle, kBox };
 struct Part {
   const char* name;
-  int parent;   // index of the part it hangs from, -1 for the chest
-  Vec2 centre;
-  Vec2 pivot;   // the hinge, relative to the ragdoll's origin
-  enum Shape { Circle, Box, Capsule } shape;
-  Vec2 size;    // box or capsule size, circle diameter in x
-  float mass;
+  Shape shape;
+  double w, h;  // box size, or the circle's radius in w
+  double dx, dy;
 };
-
 const Part kParts[11] = {
-    {"chest", -1, {0, 0.3f}, {0, 0}, Part::Box, {0.5f, 0.6f}, 3},
-    {"pelvis", 0, {0, -0.2f}, {0, 0}, Part::Box, {0.45f, 0.4f}, 2},
-    {"head", 0, {0, 0.85f}, {0, 0.6f}, Part::Circle, {0.45f, 0.45f}, 1},
-    {"upperArmL", 0, {-0.35f, 0.35f}, {-0.3f, 0.55f}, Part::Capsule, {0.16f, 0.45f}, 0.5f},
-    {"lowerArmL", 3, {-0.35f, -0.05f}, {-0.35f, 0.15f}, Part::Capsule, {0.14f, 0.4f}, 0.4f},
-    {"upperArmR", 0, {0.35f, 0.35f}, {0.3f, 0.55f}, Part::Capsule, {0.16f, 0.45f}, 0.5f},
-    {"lowerArmR", 5, {0.35f, -0.05f}, {0.35f, 0.15f}, Part::Capsule, {0.14f, 0.4f}, 0.4f},
-    {"thighL", 1, {-0.13f, -0.65f}, {-0.13f, -0.4f}, Part::Capsule, {0.18f, 0.5f}, 1},
-    {"shinL", 7, {-0.13f, -1.15f}, {-0.13f, -0.9f}, Part::Capsule, {0.16f, 0.5f}, 0.8f},
-    {"thighR", 1, {0.13f, -0.65f}, {0.13f, -0.4f}, Part::Capsule, {0.18f, 0.5f}, 1},
-    {"shinR", 9, {0.13f, -1.15f}, {0.13f, -0.9f}, Part::Capsule, {0.16f, 0.5f}, 0.8f},
+    {"head", kCircle, 0.25, 0, 0, 0.65},          {"torso", kBox, 0.3, 0.8, 0, 0},
+    {"pelvis", kBox, 0.3, 0.2, 0, -0.5},          {"upperArmL", kBox, 0.12, 0.45, -0.26, 0.175},
+    {"lowerArmL", kBox, 0.12, 0.45, -0.26, -0.275}, {"upperArmR", kBox, 0.12, 0.45, 0.26, 0.175},
+    {"lowerArmR", kBox, 0.12, 0.45, 0.26, -0.275},  {"upperLegL", kBox, 0.12, 0.45, -0.09, -0.825},
+    {"lowerLegL", kBox, 0.12, 0.45, -0.09, -1.275}, {"upperLegR", kBox, 0.12, 0.45, 0.09, -0.825},
+    {"lowerLegR", kBox, 0.12, 0.45, 0.09, -1.275},
+};
+constexpr int kTorso = 1;
+struct JointDef {
+  int a, b;  // part indices: a is the parent
+  double dx, dy;
+};
+const JointDef kJoints[10] = {{1, 0, 0, 0.4},      {1, 3, -0.26, 0.4}, {3, 4, -0.26, -0.05}, {1, 5, 0.26, 0.4},
+                              {5, 6, 0.26, -0.05}, {1, 2, 0, -0.4},    {2, 7, -0.09, -0.6},  {7, 8, -0.09, -1.05},
+                              {2, 9, 0.09, -0.6},  {9, 10, 0.09, -1.05}};
+
+double AnchorX(int r) { return (r - 4.5) * 1.5; }
+constexpr double kAnchorY = 2;
+Vec2 LinePoint(int i) {
+  double x = -8 + 16.0 * i / (kLinePoints - 1);
+  return {float(x), float(0.3 * std::sin(2 * x))};
+}
+
+// What both worlds report after a phase, to show they did the same work.
+struct Probe {
+  double torsoMeanY = 0, lineY = 0;
+  int awake = 0;
+  int contacts = 0;  // the engine's shape pairs with overlapping bounds
 };
 
-constexpr int kVariants = 64;
-Vec2 RagdollOrigin(int variant, int i) {
-  return {-8.0f + 1.8f * float(i) + 0.13f * float(variant), 3.0f + 0.6f * float((i + variant) % 3)};
-}
-Vec2 LinePoint(int i) { return {-10.0f + 20.0f * float(i) / float(kLinePoints - 1), kLineRadius + 0.02f * std::sin(float(i))}; }
+// ---- the scene on Box2D directly, in the scene's creation order
 
-// ---- our layer
+struct RawScene {
+  b2World world{b2Vec2(0, -9.81f)};
+  std::vector<b2Body*> torsos;
+  b2Body* line = nullptr;
+
+  static void Add(b2Body* b, const b2Shape& shape, float density) {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = density;
+    b->CreateFixture(&def);
+  }
+
+  RawScene() {
+    b2BodyDef ground;
+    world.CreateBody(&ground);
+    b2Body* floor = world.CreateBody(&ground);
+    b2EdgeShape edge;
+    edge.SetTwoSided(b2Vec2(-50, 0), b2Vec2(50, 0));
+    Add(floor, edge, 1);
+
+    for (int r = 0; r < kRagdolls; ++r) {
+      b2Body* parts[11];
+      for (int i = 0; i < 11; ++i) {
+        const Part& p = kParts[i];
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(float(AnchorX(r) + p.dx), float(kAnchorY + p.dy));
+        parts[i] = world.CreateBody(&def);
+        if (p.shape == kCircle) {
+          b2CircleShape s;
+          s.m_radius = float(p.w);
+          Add(parts[i], s, float(1 / (std::numbers::pi * p.w * p.w)));
+        } else {
+          b2PolygonShape s;
+          s.SetAsBox(float(p.w / 2), float(p.h / 2));
+          Add(parts[i], s, float(1 / (p.w * p.h)));
+        }
+      }
+      torsos.push_back(parts[kTorso]);
+      for (const JointDef& j : kJoints) {
+        b2Vec2 anchor(float(AnchorX(r) + j.dx), float(kAnchorY + j.dy));
+        b2RevoluteJointDef rev;
+        rev.Initialize(parts[j.a], parts[j.b], anchor);
+        rev.enableLimit = true;
+        rev.lowerAngle = float(-std::numbers::pi / 3);
+        rev.upperAngle = float(std::numbers::pi / 3);
+        world.CreateJoint(&rev);
+        b2WeldJointDef weld;
+        weld.Initialize(parts[j.a], parts[j.b], anchor);
+        world.CreateJoint(&weld);
+      }
+    }
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0, 6);
+    line = world.CreateBody(&def);
+    double length = 0;
+    for (int i = 0; i + 1 < kLinePoints; ++i) length += double((LinePoint(i + 1) - LinePoint(i)).Length());
+    float density = float(1 / (kLinePoints * std::numbers::pi * kLineRadius * kLineRadius + 2 * kLineRadius * length));
+    for (int i = 0; i < kLinePoints; ++i) {
+      b2CircleShape s;
+      s.m_p.Set(LinePoint(i).x, LinePoint(i).y);
+      s.m_radius = float(kLineRadius);
+      Add(line, s, density);
+    }
+    for (int i = 0; i + 1 < kLinePoints; ++i) {
+      Vec2 p = LinePoint(i), q = LinePoint(i + 1), d = q - p;
+      b2PolygonShape s;
+      s.SetAsBox(0.5f * d.Length(), float(kLineRadius), b2Vec2(0.5f * (p.x + q.x), 0.5f * (p.y + q.y)), std::atan2(d.y, d.x));
+      Add(line, s, density);
+    }
+  }
+
+  void Step() { world.Step(kDt, 8, 3); }
+  void SetAllowSleeping(bool on) { world.SetAllowSleeping(on); }
+  Probe probe() const {
+    Probe p;
+    for (b2Body* t : torsos) p.torsoMeanY += double(t->GetPosition().y) / double(torsos.size());
+    p.lineY = double(line->GetPosition().y);
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+      if (b->GetType() == b2_dynamicBody && b->IsAwake()) ++p.awake;
+    p.contacts = world.GetContactCount();
+    return p;
+  }
+};
+
+// ---- the same scene through our layer, as a level builds it
 
 struct LayerScene {
   Scene scene;
   PhysicsWorld* world = nullptr;
+  std::vector<Body*> bodies;
+  std::vector<Body*> torsos;
+  Body* line = nullptr;
 
-  explicit LayerScene(int variant) {
+  LayerScene() {
     world = &PhysicsWorld::Install(scene);
     GameObject* floor = scene.CreateObject("floor");
-    floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->SetSize({200, 1});
+    auto* edge = floor->AddComponent<EdgeCollider>();
+    edge->SetPoints({{-50, 0}, {50, 0}});
+    edge->SetFriction(kFriction);
 
-    GameObject* line = scene.CreateObject("line");
-    line->AddComponent<Body>();
-    auto* edge = line->AddComponent<EdgeCollider>();
-    edge->SetEdgeRadius(kLineRadius);
-    std::vector<Vec2> points;
-    for (int i = 0; i < kLinePoints; ++i) {
-      points.push_back(LinePoint(i));
-      auto* c = line->AddComponent<CircleCollider>();
-      c->SetRadius(kLineRadius);
-      c->SetOffset(points.back());
-    }
-    edge->SetPoints(points);
-
+    // A figure as a prefab has it: a root object with one child object per part.
     for (int r = 0; r < kRagdolls; ++r) {
-      Vec2 o = RagdollOrigin(variant, r);
       GameObject* root = scene.CreateObject("ragdoll");
-      root->transform().SetPosition({o, 0});
-      std::vector<Body*> parts;
-      for (const Part& p : kParts) {
-        GameObject* g = p.parent < 0 ? root : scene.CreateObject(p.name, root);
-        g->transform().SetPosition({o + p.centre, 0});
-        Body* b = g->AddComponent<Body>();
-        b->SetMass(p.mass);
-        if (p.shape == Part::Circle) g->AddComponent<CircleCollider>()->SetRadius(p.size.x * 0.5f);
-        else if (p.shape == Part::Box) g->AddComponent<BoxCollider>()->SetSize(p.size);
-        else g->AddComponent<CapsuleCollider>()->SetSize(p.size);
-        if (p.parent >= 0) {
-          auto* h = g->AddComponent<HingeJoint>();
-          h->SetConnectedBody(parts[size_t(p.parent)]);
-          h->SetAnchor(p.pivot - p.centre);
-          h->SetLimits(-60, 60);
-          h->SetUseLimits(true);
-          auto* f = g->AddComponent<FixedJoint>();  // the figure's lock, off in the ragdoll state
-          f->SetConnectedBody(parts[size_t(p.parent)]);
-          f->SetEnabled(false);
+      root->transform().SetPosition({float(AnchorX(r)), float(kAnchorY), 0});
+      Body* parts[11];
+      for (int i = 0; i < 11; ++i) {
+        const Part& p = kParts[i];
+        GameObject* g = scene.CreateObject(p.name, root);
+        g->transform().SetPosition({float(AnchorX(r) + p.dx), float(kAnchorY + p.dy), 0});
+        parts[i] = g->AddComponent<Body>();
+        Collider* c = nullptr;
+        if (p.shape == kCircle) {
+          auto* circle = g->AddComponent<CircleCollider>();
+          circle->SetRadius(float(p.w));
+          c = circle;
+        } else {
+          auto* box = g->AddComponent<BoxCollider>();
+          box->SetSize({float(p.w), float(p.h)});
+          c = box;
         }
-        parts.push_back(b);
+        c->SetFriction(kFriction);
+        bodies.push_back(parts[i]);
+      }
+      torsos.push_back(parts[kTorso]);
+      for (const JointDef& j : kJoints) {
+        GameObject* child = parts[j.b]->gameObject();
+        Vec2 anchor{float(AnchorX(r) + j.dx), float(kAnchorY + j.dy)};
+        Vec2 local = anchor - child->transform().position().xy();
+        auto* hinge = child->AddComponent<HingeJoint>();
+        hinge->SetConnectedBody(parts[j.a]);
+        hinge->SetAnchor(local);
+        hinge->SetLimits(-60, 60);
+        hinge->SetUseLimits(true);
+        auto* weld = child->AddComponent<FixedJoint>();
+        weld->SetConnectedBody(parts[j.a]);
+        weld->SetAnchor(local);
       }
     }
+
+    // The drawn line as the drawer makes it: a Line with its edge chain, drawn point by point.
+    GameObject* lineObject = scene.CreateObject("line");
+    lineObject->transform().SetPosition({0, 6, 0});
+    line = lineObject->AddComponent<Body>();
+    auto* chain = lineObject->AddComponent<EdgeCollider>();
+    auto* drawn = lineObject->AddComponent<Line>();
+    drawn->edgeCollider.Reset(chain);
+    drawn->rigidBody.Reset(line);
+    drawn->SetPointsMinDistance(0.01f);
+    drawn->SetLineWidth(float(2 * kLineRadius));
+    for (int i = 0; i < kLinePoints; ++i) drawn->AddPoint(LinePoint(i));
+    for (Collider* c : lineObject->GetComponents<Collider>()) c->SetFriction(kFriction);
+    bodies.push_back(line);
     world->Sync();
   }
-};
 
-// ---- the same scene on Box2D directly
-
-struct RawScene {
-  b2World world{b2Vec2(0, -9.81f)};
-
-  static void ScaleMass(b2Body* b, float mass) {
-    b2MassData md;
-    b->GetMassData(&md);
-    float central = md.I - md.mass * b2Dot(md.center, md.center);
-    md.I = central * (mass / md.mass) + mass * b2Dot(md.center, md.center);
-    md.mass = mass;
-    b->SetMassData(&md);
-  }
-  // Density 1 and the colliders' default friction.
-  static void Add(b2Body* b, const b2Shape& shape) {
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.density = 1;
-    def.friction = 0.4f;
-    b->CreateFixture(&def);
-  }
-  static void Circle(b2Body* b, b2Vec2 c, float r) {
-    b2CircleShape s;
-    s.m_p = c;
-    s.m_radius = r;
-    Add(b, s);
-  }
-  static void Box(b2Body* b, b2Vec2 c, b2Vec2 half, float angle = 0) {
-    b2PolygonShape s;
-    s.SetAsBox(half.x, half.y, c, angle);
-    Add(b, s);
-  }
-
-  explicit RawScene(int variant) {
-    b2BodyDef floorDef;
-    floorDef.position.Set(0, -0.5f);
-    Box(world.CreateBody(&floorDef), b2Vec2(0, 0), b2Vec2(100, 0.5f));
-
-    b2BodyDef lineDef;
-    lineDef.type = b2_dynamicBody;
-    b2Body* line = world.CreateBody(&lineDef);
-    for (int i = 0; i < kLinePoints; ++i) {
-      Vec2 p = LinePoint(i);
-      Circle(line, b2Vec2(p.x, p.y), kLineRadius);  // the per-point circle
-      Circle(line, b2Vec2(p.x, p.y), kLineRadius);  // the edge's rounded joint
-      if (i + 1 < kLinePoints) {
-        Vec2 q = LinePoint(i + 1);
-        Vec2 d = q - p;
-        Box(line, b2Vec2(0.5f * (p.x + q.x), 0.5f * (p.y + q.y)), b2Vec2(0.5f * d.Length(), kLineRadius), std::atan2(d.y, d.x));
-      }
-    }
-    ScaleMass(line, 1);
-
-
-    for (int r = 0; r < kRagdolls; ++r) {
-      Vec2 o = RagdollOrigin(variant, r);
-      std::vector<b2Body*> parts;
-      for (const Part& p : kParts) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(o.x + p.centre.x, o.y + p.centre.y);
-        def.angularDamping = 0.05f;
-        b2Body* b = world.CreateBody(&def);
-        if (p.shape == Part::Circle) {
-          Circle(b, b2Vec2(0, 0), p.size.x * 0.5f);
-        } else if (p.shape == Part::Box) {
-          Box(b, b2Vec2(0, 0), b2Vec2(p.size.x * 0.5f, p.size.y * 0.5f));
-        } else {
-          float rad = p.size.x * 0.5f, half = p.size.y * 0.5f - rad;
-          Circle(b, b2Vec2(0, -half), rad);
-          Box(b, b2Vec2(0, 0), b2Vec2(rad, half));
-          Circle(b, b2Vec2(0, half), rad);
-        }
-        ScaleMass(b, p.mass);
-
-        if (p.parent >= 0) {
-          b2RevoluteJointDef j;
-          j.Initialize(parts[size_t(p.parent)], b, b2Vec2(o.x + p.pivot.x, o.y + p.pivot.y));
-          j.enableLimit = true;
-          j.lowerAngle = -60 * kDeg2Rad;
-          j.upperAngle = 60 * kDeg2Rad;
-          world.CreateJoint(&j);
-        }
-        parts.push_back(b);
-      }
-    }
+  void Step() { world->FixedStep(scene, kDt); }
+  void SetAllowSleeping(bool on) { world->SetAllowSleeping(on); }
+  Probe probe() const {
+    Probe p;
+    for (Body* t : torsos) p.torsoMeanY += double(t->position().y) / double(torsos.size());
+    p.lineY = double(line->position().y);
+    for (Body* b : bodies)
+      if (!b->IsSleeping()) ++p.awake;
+    p.contacts = world->stats().engineContacts;
+    return p;
   }
 };
 
 using Clock = std::chrono::steady_clock;
 
-// `settled`: after the landing (150 untimed steps) with sleeping off, so that every body is awake
-// and written back on every step. Otherwise from the drop, sleeping allowed.
-void Raw(benchmark::State& state, bool settled) {
-  int variant = 0;
-  for (auto _ : state) {
-    RawScene s(variant++ % kVariants);
-    if (settled) {
-      for (int i = 0; i < kSteps; ++i) s.world.Step(kDt, 8, 3);
-      s.world.SetAllowSleeping(false);
-    }
-    auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) s.world.Step(kDt, 8, 3);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+enum class Phase { Awake, NoSleep, Asleep };
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-void Layer(benchmark::State& state, bool settled) {
-  int variant = 0;
-  double total = 0, engine = 0;
-  for (auto _ : state) {
-    LayerScene s(variant++ % kVariants);
-    if (settled) {
-      for (int i = 0; i < kSteps; ++i) s.world->FixedStep(s.scene, kDt);
-      s.world->SetAllowSleeping(false);
-    }
-    double seconds = 0;
-    for (int i = 0; i < kSteps; ++i) {
-      auto start = Clock::now();
-      s.world->FixedStep(s.scene, kDt);
-      seconds += std::chrono::duration<double>(Clock::now() - start).count();
-      engine += double(s.world->stats().lastEngineStepMs) * 1e-3;
-    }
-    total += seconds;
-    state.SetIterationTime(seconds);
+template <class S>
+bool Prepare(S& s, Phase phase) {
+  if (phase == Phase::NoSleep) s.SetAllowSleeping(false);
+  if (phase != Phase::Asleep) return true;
+  for (int i = 0; i < 3000; ++i) {
+    s.Step();
+    if (i % 50 == 49 && s.probe().awake == 0) return true;
   }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["layer_overhead"] = engine > 0 ? total / engine - 1 : 0;
+  return false;
 }
 
-void BM_Drop_RawBox2D(benchmark::State& state) { Raw(state, false); }
-void BM_Drop_PhysicsWorld(benchmark::State& state) { Layer(state, false); }
-void BM_Settled_RawBox2D(benchmark::State& state) { Raw(state, true); }
-void BM_Settled_PhysicsWorld(benchmark::State& state) { Layer(state, true); }
-BENCHMARK(BM_Drop_RawBox2D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
-BENCHMARK(BM_Drop_PhysicsWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
-BENCHMARK(BM_Settled_RawBox2D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
-BENCHMARK(BM_Settled_PhysicsWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
+template <class S>
+[[gnu::noinline]] double TimedStep(S& s) {
+  auto start = Clock::now();
+  s.Step();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void Compare(benchmark::State& state, Phase phase) {
+  const int steps = phase == Phase::Awake ? 600 : phase == Phase::NoSleep ? 3000 : 1000;
+  std::vector<double> raw, layer;
+  Probe pr, pl;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RawScene r;
+    LayerScene l;
+    if (!Prepare(r, phase) || !Prepare(l, phase)) {
+      state.SkipWithError("the scene did not fall asleep within 3000 steps");
+      return;
+    }
+    state.ResumeTiming();
+    double tr = 0, tl = 0;
+    for (int i = 0; i < steps; ++i) {
+      if (i % 2) {
+        tr += TimedStep(r);
+        tl += TimedStep(l);
+      } else {
+        tl += TimedStep(l);
+        tr += TimedStep(r);
+      }
+    }
+    raw.push_back(tr / steps);
+    layer.push_back(tl / steps);
+    state.PauseTiming();
+    pr = r.probe();
+    pl = l.probe();
+    state.ResumeTiming();
+  }
+  if (std::fabs(pr.torsoMeanY - pl.torsoMeanY) > 0.05 || std::fabs(pr.lineY - pl.lineY) > 0.05) {
+    state.SkipWithError("the two worlds evolved differently; the ratio would compare different work");
+    return;
+  }
+  double mr = Median(raw), ml = Median(layer);
+  state.counters["raw_us"] = mr;
+  state.counters["layer_us"] = ml;
+  state.counters["ratio"] = ml / mr;
+  state.counters["extra_us"] = ml - mr;
+  state.counters["raw_torso_y"] = pr.torsoMeanY;
+  state.counters["layer_torso_y"] = pl.torsoMeanY;
+  state.counters["raw_line_y"] = pr.lineY;
+  state.counters["layer_line_y"] = pl.lineY;
+  state.counters["layer_awake"] = pl.awake;
+  state.counters["raw_contacts"] = pr.contacts;
+  state.counters["layer_contacts"] = pl.contacts;
+}
+
+void BM_Awake(benchmark::State& state) { Compare(state, Phase::Awake); }
+void BM_NoSleep(benchmark::State& state) { Compare(state, Phase::NoSleep); }
+void BM_Asleep(benchmark::State& state) { Compare(state, Phase::Asleep); }
+BENCHMARK(BM_Awake)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_NoSleep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Asleep)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The whole frame loop at one physics step per frame, for scale: every component's hooks too.
-void BM_Drop_SceneFrame(benchmark::State& state) {
-  int variant = 0;
+void BM_SceneFrame(benchmark::State& state) {
+  constexpr int kFrames = 600;
+  std::vector<double> per;
   for (auto _ : state) {
-    LayerScene s(variant++ % kVariants);
+    state.PauseTiming();
+    LayerScene s;
+    state.ResumeTiming();
     auto start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) s.scene.Frame(kDt);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    for (int i = 0; i < kFrames; ++i) s.scene.Frame(kDt);
+    per.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames);
   }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_us"] = Median(per);
 }
-BENCHMARK(BM_Drop_SceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kVariants);
-
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The physics side of drawing: a kinematic line grown by one point per step, a circle collider
 // per point and the edge's point list rewritten with one more point, as the drawn line does it.
 // The world is synced and stepped directly, so the scene's own per-component passes are left
@@ -290,7 +366,7 @@ void BM_GrowingLine(benchmark::State& state) {
     GameObject* line = scene.CreateObject("line");
     line->AddComponent<Body>()->SetBodyType(BodyType::Kinematic);
     auto* edge = line->AddComponent<EdgeCollider>();
-    edge->SetEdgeRadius(kLineRadius);
+    edge->SetEdgeRadius(float(kLineRadius));
     std::vector<Vec2> points;
     for (size_t i = 0; i < kPoints; ++i) {
       Vec2 p{-9.95f + 0.1f * float(i % 200), 8.0f - 1.6f * float(i / 200)};
@@ -298,9 +374,9 @@ void BM_GrowingLine(benchmark::State& state) {
       points.push_back(p);
       auto* circle = line->AddComponent<CircleCollider>();
       circle->SetOffset(p);
-      circle->SetRadius(kLineRadius);
+      circle->SetRadius(float(kLineRadius));
       if (points.size() >= 2) edge->SetPoints(points);
-      world.OverlapCircleAny(p, kLineRadius);  // the drawer's look before each point
+      world.OverlapCircleAny(p, float(kLineRadius));  // the drawer's look before each point
       world.FixedStep(scene, kDt);
       cost[i] += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     }
