@@ -77,6 +77,7 @@ void Body::SetMass(float mass) {
   if (!Accept(*this, std::isfinite(mass) && mass > 0, "mass must be a finite number > 0", mass)) return;
   mass_ = mass;
   massDirty_ = true;
+  if (world_) world_->MassChanged(*this);
 }
 
 void Body::SetGravityScale(float scale) {

@@ -131,6 +131,8 @@ class Body : public Component {
   int depth_ = 0;
   bool massDirty_ = false;
   bool moved_ = false;
+  bool stepping_ = false;        // taken into the current step: awake, pushed or settling
+  bool trailing_ = false;        // awake before the last step: looked at once more after it
   unsigned syncedVersion_ = 0;   // transform version after our last read or write
   unsigned badVersion_ = ~0u;    // transform version last rejected as not finite
   bool mirrored_ = false;        // turned half round about x or y (see ObjectAngle)
@@ -138,8 +140,8 @@ class Body : public Component {
   Vec2 syncedPosition_{};
   float syncedAngle_ = 0;        // degrees, continuous with the engine's angle
   Vec3 syncedScale_{1, 1, 1};
-  Vec2 prePosition_{};
-  float preAngle_ = 0;           // radians, before the current step
+  Vec2 prePosition_{};           // before the current step; after the last one it took part in
+  float preAngle_ = 0;           // radians, likewise
   Vec2 interpFrom_{}, interpTo_{};
   float interpFromAngle_ = 0, interpToAngle_ = 0;  // degrees
 };

@@ -118,6 +118,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   std::vector<Body*> bodies;  // registered, in registration order (swap-removed)
   std::vector<Body*> order;   // parents before children, for the write-back
   bool orderDirty = true;
+  int nestedBodies = 0;       // bodies with another Body above them (carried by its write-back)
+  std::vector<Body*> moved;   // the bodies the last step moved, in `bodies` order
+
+  // What a sync must look at. Each pass over all bodies, joints or collider groups runs only when
+  // something it looks for may have changed, so that a world at rest costs next to nothing.
+  Scene* scene = nullptr;      // of the components registered
+  unsigned seenChanges = 0;    // scene->objectChanges() when the world last agreed with the scene
+  unsigned seenHierarchy = 0;  // scene->hierarchyChanges() at the last UpdateOrder
+  bool lookedOnce = false;
+  bool bodiesPending = false;  // a registered Body may have no engine body yet
+  bool jointsPending = false;  // a joint may not be built
+  bool massPending = false;    // a body's mass is to be put back
+  bool anyTentative = false;   // a pair waits for the next step to know whether it ended
+  int triggerPairs = 0;        // pairs in `pairs` with a trigger (they get stay events)
   std::unordered_map<const GameObject*, Body*> bodyByObject;
   std::vector<Collider*> colliders;
   std::vector<std::unique_ptr<ColliderGroup>> groups;
@@ -191,6 +205,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
       p.a = ca;
       p.b = cb;
       p.trigger = fa->IsSensor() || fb->IsSensor();
+      if (p.trigger) ++triggerPairs;
     }
     if (++p.count > 1) return;
     if (p.tentative) {
@@ -235,9 +250,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
     p.count = 0;
     if (endMode == EndMode::Tentative) {
       p.tentative = true;
+      anyTentative = true;
       return;
     }
     QueueEnd(p);
+    if (p.trigger) --triggerPairs;
     pairs.erase(it);
   }
 
@@ -253,6 +270,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   // when both bodies are back.
   void SayGoodbye(b2Joint* joint) override {
     if (auto* j = reinterpret_cast<Joint*>(joint->GetUserData().pointer)) j->b2_ = nullptr;
+    jointsPending = true;
   }
   void SayGoodbye(b2Fixture*) override {}
 
@@ -265,6 +283,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   static void Wake(b2Body* body) {
     if (body->GetType() != b2_staticBody) body->SetAwake(true);
     for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+  }
+
+  void MarkMass(Body& b) {
+    b.massDirty_ = true;
+    massPending = true;
+  }
+  void Follow(Component& c) {
+    if (!scene) scene = &c.gameObject()->scene();
   }
 
   void Deliver();
@@ -290,7 +316,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   b2Fixture* CreateFixture(Collider& c, const ShapePiece& piece);
   void ApplyMass(Body& b);
   void TryBuild(Joint& j);
-  void UpdateOrder();
+  int UpdateOrder();
   physics::Frame2D FrameFor(const GameObject& obj, const GameObject& host) const;
   unsigned RelativeVersion(const Collider& c) const;
   void RunDeferred();
@@ -450,6 +476,7 @@ void PhysicsWorld::Impl::EndPairsOf(Collider* c) {
   for (auto it = pairs.begin(); it != pairs.end();) {
     if (it->second.a == c || it->second.b == c) {
       QueueEnd(it->second);
+      if (it->second.trigger) --triggerPairs;
       it = pairs.erase(it);
     } else {
       ++it;
@@ -458,11 +485,14 @@ void PhysicsWorld::Impl::EndPairsOf(Collider* c) {
 }
 
 void PhysicsWorld::Impl::ResolveTentative() {
+  if (!anyTentative) return;
+  anyTentative = false;
   for (auto it = pairs.begin(); it != pairs.end();) {
     Pair& p = it->second;
     if (p.tentative) {
       if (p.count == 0) {
         QueueEnd(p);
+        if (p.trigger) --triggerPairs;
         it = pairs.erase(it);
         continue;
       }
@@ -473,6 +503,7 @@ void PhysicsWorld::Impl::ResolveTentative() {
 }
 
 void PhysicsWorld::Impl::QueueStays() {
+  if (triggerPairs == 0) return;
   for (auto& [key, p] : pairs)
     if (p.trigger && p.count > 0 && p.begunStep != stepIndex) events.push_back(MakeEvent(p, EventKind::TriggerStay));
 }
@@ -522,7 +553,7 @@ void PhysicsWorld::Impl::CreateEngineBody(Body& b) {
   b.syncedScale_ = t.lossyScale();
   b.interpFrom_ = b.interpTo_ = p;
   b.interpFromAngle_ = b.interpToAngle_ = degrees;
-  b.massDirty_ = true;
+  MarkMass(b);
   attachmentsDirty = true;
 }
 
@@ -640,7 +671,7 @@ void PhysicsWorld::Impl::DestroyFixtures(Collider& c, size_t keep, EndMode mode)
   }
   c.fixtures_.resize(keep);
   c.pieces_.resize(std::min(c.pieces_.size(), keep));
-  if (c.attached_) c.attached_->massDirty_ = true;
+  if (c.attached_) MarkMass(*c.attached_);
 }
 
 void PhysicsWorld::Impl::Detach(Collider& c, EndMode mode) {
@@ -649,7 +680,7 @@ void PhysicsWorld::Impl::Detach(Collider& c, EndMode mode) {
   if (Body* b = c.attached_) {
     auto& list = b->colliders_;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-    b->massDirty_ = true;
+    MarkMass(*b);
   }
   if (StaticHost* h = c.static_) {
     auto& list = h->colliders;
@@ -678,7 +709,7 @@ void PhysicsWorld::Impl::Resolve(Collider& c) {
     c.attached_ = body;
     c.host_ = body->b2_;
     body->colliders_.push_back(&c);
-    body->massDirty_ = true;
+    MarkMass(*body);
   } else {
     if (c.static_ && c.static_->object == obj) return;
     Detach(c, EndMode::Tentative);
@@ -765,7 +796,7 @@ void PhysicsWorld::Impl::Rebuild(Collider& c) {
     c.appliedLayer_ = c.gameObject()->layer();
     for (size_t i = had; i < c.pieces_.size(); ++i) c.fixtures_.push_back(CreateFixture(c, c.pieces_[i]));
     c.PiecesBuilt(frame);
-    if (c.attached_ && c.pieces_.size() != had) c.attached_->massDirty_ = true;
+    if (c.attached_ && c.pieces_.size() != had) MarkMass(*c.attached_);
     return;
   }
   std::vector<ShapePiece> pieces;
@@ -791,7 +822,7 @@ void PhysicsWorld::Impl::Rebuild(Collider& c) {
   for (size_t i = keep; i < pieces.size(); ++i) c.fixtures_.push_back(CreateFixture(c, pieces[i]));
   c.pieces_ = std::move(pieces);
   c.PiecesBuilt(frame);
-  if (c.attached_) c.attached_->massDirty_ = true;
+  if (c.attached_) MarkMass(*c.attached_);
 }
 
 // The explicit mass, with centre and inertia from the shapes' areas (each shape counts as
@@ -874,19 +905,32 @@ void PhysicsWorld::Impl::TryBuild(Joint& j) {
   j.lastError_.clear();
 }
 
-void PhysicsWorld::Impl::UpdateOrder() {
+// Returns the number of bodies with another Body above them. Depths change only with the
+// hierarchy, so they are looked at again only after a body came or went or a parent changed.
+int PhysicsWorld::Impl::UpdateOrder() {
+  unsigned hierarchy = scene ? scene->hierarchyChanges() : 0;
+  if (!orderDirty && hierarchy == seenHierarchy) return nestedBodies;
+  seenHierarchy = hierarchy;
   bool sorted = !orderDirty;
+  nestedBodies = 0;
   for (Body* b : bodies) {
     int d = Depth(b->gameObject());
     if (d != b->depth_) sorted = false;
     b->depth_ = d;
+    for (const GameObject* o = b->gameObject()->parent(); o; o = o->parent())
+      if (bodyByObject.count(o)) {
+        ++nestedBodies;
+        break;
+      }
   }
-  if (sorted) return;
-  order = bodies;
-  std::sort(order.begin(), order.end(), [](Body* x, Body* y) {
-    return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
-  });
+  if (!sorted) {
+    order = bodies;
+    std::sort(order.begin(), order.end(), [](Body* x, Body* y) {
+      return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
+    });
+  }
   orderDirty = false;
+  return nestedBodies;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -912,6 +956,8 @@ void PhysicsWorld::AddBody(Body& b) {
   w.bodyByObject[b.gameObject()] = &b;
   w.orderDirty = true;
   w.attachmentsDirty = true;
+  w.bodiesPending = true;
+  w.Follow(b);
 }
 
 void PhysicsWorld::RemoveBody(Body& b) {
@@ -928,6 +974,7 @@ void PhysicsWorld::RemoveBody(Body& b) {
       for (b2JointEdge* je = engine->GetJointList(); je; je = je->next) {
         if (auto* j = reinterpret_cast<Joint*>(je->joint->GetUserData().pointer)) j->b2_ = nullptr;
         je->joint->GetUserData().pointer = 0;
+        w.jointsPending = true;
       }
       engine->GetUserData().pointer = 0;
       w.deferred.push_back([&w, engine] { w.world.DestroyBody(engine); });
@@ -966,6 +1013,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     return;
   }
   c.world_ = this;
+  w.Follow(c);
   c.index_ = w.colliders.size();
   c.id_ = w.nextColliderId++;
   c.appliedLayer_ = c.gameObject()->layer();
@@ -1027,6 +1075,8 @@ void PhysicsWorld::AddJoint(Joint& j) {
   j.world_ = this;
   j.index_ = w.joints.size();
   w.joints.push_back(&j);
+  w.jointsPending = true;
+  w.Follow(j);
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
@@ -1056,6 +1106,7 @@ void PhysicsWorld::JointChanged(Joint& j) {
     j.b2_ = nullptr;
     engine->GetUserData().pointer = 0;
     w.world.DestroyJoint(engine);
+    w.jointsPending = true;
   }
 }
 
@@ -1101,7 +1152,7 @@ void PhysicsWorld::ApplyBodyType(Body& b) {
     Impl::EndScope scope(w, EndMode::Tentative);
     b.b2_->SetType(type);
   }
-  b.massDirty_ = true;
+  w.MarkMass(b);
   b.interpFrom_ = b.interpTo_ = FromB2(b.b2_->GetPosition());
   b.interpFromAngle_ = b.interpToAngle_ = b.b2_->GetAngle() * kRad2Deg;
 }
@@ -1139,9 +1190,11 @@ void PhysicsWorld::ApplyBodyProperties(Body& b) {
   bool fixed = HasConstraint(b.constraints(), Constraints::FreezeRotation);
   if (e->IsFixedRotation() != fixed) {
     e->SetFixedRotation(fixed);  // recomputes the engine's mass: ours goes back on before the step
-    b.massDirty_ = true;
+    w.MarkMass(b);
   }
 }
+
+void PhysicsWorld::MassChanged(Body& b) { impl_->MarkMass(b); }
 
 void PhysicsWorld::TeleportBody(Body& b) {
   Impl& w = *impl_;
@@ -1156,11 +1209,22 @@ void PhysicsWorld::Sync() {
   Impl& w = *impl_;
   if (w.world.IsLocked()) return;
   w.RunDeferred();
-  for (size_t i = 0; i < w.bodies.size(); ++i)
-    if (!w.bodies[i]->b2_) w.CreateEngineBody(*w.bodies[i]);
-  for (Body* b : w.bodies)
-    if (b->b2_) w.CheckMoved(*b);
-  for (auto& h : w.statics) w.CheckMoved(*h);
+  bool structural = w.bodiesPending || w.attachmentsDirty || !w.unresolved.empty();
+  if (w.bodiesPending) {
+    w.bodiesPending = false;
+    for (size_t i = 0; i < w.bodies.size(); ++i)
+      if (!w.bodies[i]->b2_) {
+        w.CreateEngineBody(*w.bodies[i]);
+        if (!w.bodies[i]->b2_) w.bodiesPending = true;  // not finite yet: tried again next time
+      }
+  }
+  // Moves by code, scale and layer changes: none when no object of the scene changed.
+  bool look = structural || !w.lookedOnce || !w.scene || w.scene->objectChanges() != w.seenChanges;
+  if (look) {
+    for (Body* b : w.bodies)
+      if (b->b2_) w.CheckMoved(*b);
+    for (auto& h : w.statics) w.CheckMoved(*h);
+  }
 
   if (w.attachmentsDirty) {
     w.attachmentsDirty = false;
@@ -1175,21 +1239,23 @@ void PhysicsWorld::Sync() {
 
   // Layer changes and moves below the body: an object whose layer and transform are as at the
   // last look has nothing new for its colliders.
-  for (auto& group : w.groups) {
-    ColliderGroup& g = *group;
-    int layer = g.object->layer();
-    unsigned version = g.object->transform().version();
-    if (layer == g.layer && version == g.version) continue;
-    g.layer = layer;
-    g.version = version;
-    for (Collider* c : g.colliders) {
-      if (!c->host_) continue;
-      if (layer != c->appliedLayer_) {
-        c->appliedLayer_ = layer;
-        for (b2Fixture* f : c->fixtures_) f->Refilter();
+  if (look) {
+    for (auto& group : w.groups) {
+      ColliderGroup& g = *group;
+      int layer = g.object->layer();
+      unsigned version = g.object->transform().version();
+      if (layer == g.layer && version == g.version) continue;
+      g.layer = layer;
+      g.version = version;
+      for (Collider* c : g.colliders) {
+        if (!c->host_) continue;
+        if (layer != c->appliedLayer_) {
+          c->appliedLayer_ = layer;
+          for (b2Fixture* f : c->fixtures_) f->Refilter();
+        }
+        if (c->attached_ && c->attached_->gameObject() != c->gameObject() && w.RelativeVersion(*c) != c->relativeVersion_)
+          w.MarkDirty(*c, false);
       }
-      if (c->attached_ && c->attached_->gameObject() != c->gameObject() && w.RelativeVersion(*c) != c->relativeVersion_)
-        w.MarkDirty(*c, false);
     }
   }
   if (!w.dirty.empty()) {
@@ -1198,11 +1264,22 @@ void PhysicsWorld::Sync() {
     for (Collider* c : list)
       if (c->world_ == this && c->dirty_) w.Rebuild(*c);
   }
-  for (Body* b : w.bodies)
-    if (b->massDirty_) w.ApplyMass(*b);
-  for (size_t i = 0; i < w.joints.size(); ++i)
-    if (!w.joints[i]->b2_) w.TryBuild(*w.joints[i]);
+  if (w.massPending) {
+    w.massPending = false;
+    for (Body* b : w.bodies)
+      if (b->massDirty_) w.ApplyMass(*b);
+  }
+  if (w.jointsPending) {
+    w.jointsPending = false;
+    for (size_t i = 0; i < w.joints.size(); ++i)
+      if (!w.joints[i]->b2_) {
+        w.TryBuild(*w.joints[i]);
+        if (!w.joints[i]->b2_) w.jointsPending = true;  // waits for a body, or logged as broken
+      }
+  }
   w.FindNewContacts();
+  w.lookedOnce = true;
+  if (w.scene) w.seenChanges = w.scene->objectChanges();
 }
 
 void PhysicsWorld::FixedStep(Scene&, float dt) {
@@ -1211,6 +1288,10 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   Sync();
   ++w.stepIndex;
 
+  // Only bodies that can move in the step are prepared: awake ones, pushed ones, and for one more
+  // step those that just fell asleep. A body asleep now moves only if an awake one wakes it in the
+  // step; its pose before the step is then the one kept after the last step it took part in.
+  bool anyStepping = false;
   for (Body* b : w.bodies) {
     b->moved_ = false;
     b2Body* e = b->b2_;
@@ -1218,8 +1299,13 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
       b->pendingForce_ = {};
       continue;
     }
-    if (b->type_ == BodyType::Dynamic && b->simulated_ && !(b->pendingForce_ == Vec2{}))
-      e->ApplyForceToCenter(ToB2(b->pendingForce_), true);
+    bool pushed = !(b->pendingForce_ == Vec2{});
+    bool awake = e->IsAwake();
+    b->stepping_ = awake || pushed || b->trailing_;
+    b->trailing_ = awake || pushed;
+    if (!b->stepping_) continue;
+    anyStepping = true;
+    if (pushed && b->type_ == BodyType::Dynamic && b->simulated_) e->ApplyForceToCenter(ToB2(b->pendingForce_), true);
     b->pendingForce_ = {};
     int freeze = b->constraints_ & int(Constraints::FreezePosition);
     if (freeze && b->type_ != BodyType::Static) {
@@ -1235,65 +1321,82 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   }
 
   w.world.Step(dt, w.velocityIterations, w.positionIterations);
+  bool deferred = !w.deferred.empty();
   w.RunDeferred();
 
-  for (Body* b : w.bodies) {
-    b2Body* e = b->b2_;
-    if (!e || b->type_ == BodyType::Static) continue;
-    b2Vec2 p = e->GetPosition();
-    float a = e->GetAngle();
-    b2Vec2 v = e->GetLinearVelocity();
-    if (!p.IsValid() || !Finite(a) || !v.IsValid() || !Finite(e->GetAngularVelocity())) {
-      LogObject(*b, "left the range of numbers in a step; put back where it was, at rest");
-      p = ToB2(b->prePosition_);
-      a = b->preAngle_;
-      e->SetTransform(p, a);
-      e->SetLinearVelocity(b2Vec2(0, 0));
-      e->SetAngularVelocity(0);
+  // With no body awake before the step none can be awake after it.
+  w.moved.clear();
+  if (anyStepping || deferred) {
+    for (Body* b : w.bodies) {
+      b2Body* e = b->b2_;
+      if (!e || b->type_ == BodyType::Static) continue;
+      bool awake = e->IsAwake();
+      if (!b->stepping_ && !awake) continue;
+      b->trailing_ = b->trailing_ || awake;
+      b2Vec2 p = e->GetPosition();
+      float a = e->GetAngle();
+      b2Vec2 v = e->GetLinearVelocity();
+      if (!p.IsValid() || !Finite(a) || !v.IsValid() || !Finite(e->GetAngularVelocity())) {
+        LogObject(*b, "left the range of numbers in a step; put back where it was, at rest");
+        p = ToB2(b->prePosition_);
+        a = b->preAngle_;
+        e->SetTransform(p, a);
+        e->SetLinearVelocity(b2Vec2(0, 0));
+        e->SetAngularVelocity(0);
+      }
+      int freeze = b->constraints_ & int(Constraints::FreezePosition);
+      if (freeze) {
+        bool fix = false;
+        if ((freeze & int(Constraints::FreezePositionX)) && p.x != b->prePosition_.x) { p.x = b->prePosition_.x; fix = true; }
+        if ((freeze & int(Constraints::FreezePositionY)) && p.y != b->prePosition_.y) { p.y = b->prePosition_.y; fix = true; }
+        if (fix) e->SetTransform(p, a);
+        b2Vec2 vel = e->GetLinearVelocity();
+        if (freeze & int(Constraints::FreezePositionX)) vel.x = 0;
+        if (freeze & int(Constraints::FreezePositionY)) vel.y = 0;
+        e->SetLinearVelocity(vel);
+      }
+      b->moved_ = !(FromB2(p) == b->prePosition_) || a != b->preAngle_;
+      if (b->type_ == BodyType::Dynamic && b->simulated_) {
+        b->interpFrom_ = b->prePosition_;
+        b->interpFromAngle_ = b->preAngle_ * kRad2Deg;
+      } else {
+        b->interpFrom_ = FromB2(p);
+        b->interpFromAngle_ = a * kRad2Deg;
+      }
+      b->interpTo_ = FromB2(p);
+      b->interpToAngle_ = a * kRad2Deg;
+      b->prePosition_ = FromB2(p);
+      b->preAngle_ = a;
+      if (b->moved_) w.moved.push_back(b);
     }
-    int freeze = b->constraints_ & int(Constraints::FreezePosition);
-    if (freeze) {
-      bool fix = false;
-      if ((freeze & int(Constraints::FreezePositionX)) && p.x != b->prePosition_.x) { p.x = b->prePosition_.x; fix = true; }
-      if ((freeze & int(Constraints::FreezePositionY)) && p.y != b->prePosition_.y) { p.y = b->prePosition_.y; fix = true; }
-      if (fix) e->SetTransform(p, a);
-      b2Vec2 vel = e->GetLinearVelocity();
-      if (freeze & int(Constraints::FreezePositionX)) vel.x = 0;
-      if (freeze & int(Constraints::FreezePositionY)) vel.y = 0;
-      e->SetLinearVelocity(vel);
-    }
-    b->moved_ = !(FromB2(p) == b->prePosition_) || a != b->preAngle_;
-    if (b->type_ == BodyType::Dynamic && b->simulated_) {
-      b->interpFrom_ = b->prePosition_;
-      b->interpFromAngle_ = b->preAngle_ * kRad2Deg;
-    } else {
-      b->interpFrom_ = FromB2(p);
-      b->interpFromAngle_ = a * kRad2Deg;
-    }
-    b->interpTo_ = FromB2(p);
-    b->interpToAngle_ = a * kRad2Deg;
   }
 
   // Parents first, so that when a body is reached its object's parents are final. Since the
-  // last sync only these writes have changed transforms.
-  w.UpdateOrder();
-  for (Body* b : w.order) {
-    if (!b->b2_) continue;
-    const Transform& t = b->transform();
-    bool carried = !b->moved_ && t.version() != b->syncedVersion_;
-    if (carried && !(b->type_ == BodyType::Dynamic && b->simulated_)) {
-      w.CheckMoved(*b);  // kinematic, static or off: it goes where its object was carried
-      continue;
-    }
-    if (b->moved_ || carried) {  // a simulated body's own pose is the last word on its object
-      Vec2 p = FromB2(b->b2_->GetPosition());
-      float degrees = b->b2_->GetAngle() * kRad2Deg;
-      b->transform().SetPositionAndRotation2D(p, b->ObjectAngle(degrees));
-      b->syncedPosition_ = p;
-      b->syncedAngle_ = degrees;
-      b->syncedVersion_ = t.version();
+  // last sync only these writes have changed transforms, so with no Body below another only
+  // the moved ones have anything to write.
+  auto write = [](Body& b, const Transform& t) {  // a simulated body's own pose is the last word on its object
+    Vec2 p = FromB2(b.b2_->GetPosition());
+    float degrees = b.b2_->GetAngle() * kRad2Deg;
+    b.transform().SetPositionAndRotation2D(p, b.ObjectAngle(degrees));
+    b.syncedPosition_ = p;
+    b.syncedAngle_ = degrees;
+    b.syncedVersion_ = t.version();
+  };
+  if (w.UpdateOrder() == 0) {
+    for (Body* b : w.moved) write(*b, b->transform());
+  } else {
+    for (Body* b : w.order) {
+      if (!b->b2_) continue;
+      const Transform& t = b->transform();
+      bool carried = !b->moved_ && t.version() != b->syncedVersion_;
+      if (carried && !(b->type_ == BodyType::Dynamic && b->simulated_)) {
+        w.CheckMoved(*b);  // kinematic, static or off: it goes where its object was carried
+        continue;
+      }
+      if (b->moved_ || carried) write(*b, t);
     }
   }
+  if (w.scene) w.seenChanges = w.scene->objectChanges();
 
   w.ResolveTentative();
   w.QueueStays();

@@ -86,6 +86,7 @@ class PhysicsWorld final : public System {
   void ApplyBodyType(Body& b);
   void ApplySimulated(Body& b);
   void ApplyBodyProperties(Body& b);
+  void MassChanged(Body& b);
   void TeleportBody(Body& b);
 
   std::unique_ptr<Impl> impl_;

@@ -21,6 +21,7 @@ void GameObject::SetLayer(int layer) {
     Log::Error("scene", "layer ", layer, " out of range 0..31 on ", name_, "; kept ", layer_);
     return;
   }
+  if (layer != layer_) ++scene_.objectChanges_;
   layer_ = layer;
 }
 
@@ -63,6 +64,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Quat rot = transform_.rotation();
   Vec3 scale = transform_.lossyScale();
   std::unique_ptr<GameObject> self = DetachFromParent();
+  ++scene_.hierarchyChanges_;
   parent_ = parent;
   (parent ? parent->children_ : scene_.roots_).push_back(std::move(self));
   if (worldPositionStays) {

@@ -94,9 +94,16 @@ class Scene {
   // Counts for benchmarks and debugging.
   size_t liveComponentCount() const { return components_.size(); }
 
+  // Bumped by every change of any object's transform, parent or layer, so that a system can
+  // skip its pass over the objects it follows when nothing changed since its last look.
+  unsigned objectChanges() const { return objectChanges_; }
+  // Bumped by every change of any object's parent (depths and ancestors may differ).
+  unsigned hierarchyChanges() const { return hierarchyChanges_; }
+
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   // Called by GameObject when activation or component sets change.
   void ComponentAdded(Component* c);
@@ -119,6 +126,7 @@ class Scene {
   template <class T> const std::vector<Component*>& Indexed() const;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
+  unsigned objectChanges_ = 0, hierarchyChanges_ = 0;
   std::vector<Component*> components_;  // every component, creation order; compacted at frame end
   // The components that override each per-frame hook, creation order.
   std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;

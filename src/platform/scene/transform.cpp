@@ -2,11 +2,17 @@
 // never leaves a stale child.
 #include "platform/scene/transform.h"
 
+#include <cmath>
+
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace ink {
 
-void Transform::Touch() { ++version_; }
+void Transform::Touch() {
+  ++version_;
+  ++owner_.scene().objectChanges_;
+}
 
 unsigned Transform::version() const {
   unsigned v = version_;
@@ -51,11 +57,41 @@ void Transform::SetRotation(Quat world) {
 
 float Transform::rotation2D() const { return rotation().ToEuler().z; }
 
+namespace {
+
+// Quat::Euler({0, 0, degrees}) without the two turns by zero (the same z and w, bit for bit).
+Quat EulerZ(float degrees) {
+  float h = degrees * kDeg2Rad * 0.5f;
+  return Quat{0, 0, std::sin(h), std::cos(h)}.Normalized();
+}
+
+}  // namespace
+
+// A body writes its pose through this after every step: the parent's frame is worked out once,
+// and an object turned about z only (every 2D body) skips the Euler round trip.
 void Transform::SetPositionAndRotation2D(Vec2 world, float degrees) {
-  Vec3 e = eulerAngles();
-  Vec3 p = position();
-  SetPosition({world, p.z});
-  SetRotation(Quat::Euler(e.x, e.y, degrees));
+  GameObject* parent = owner_.parent();
+  if (!parent) {
+    Quat q = localRotation_;
+    Quat target = q.x == 0 && q.y == 0 ? EulerZ(degrees) : [&] {
+      Vec3 e = q.ToEuler();
+      return Quat::Euler(e.x, e.y, degrees);
+    }();
+    SetLocalPosition({world, localPosition_.z});
+    SetLocalRotation(target);
+    return;
+  }
+  const Transform& up = parent->transform();
+  Mat4 frame = up.localToWorld();
+  Quat turn = up.rotation();
+  Quat current = turn * localRotation_;
+  Quat target = current.x == 0 && current.y == 0 ? EulerZ(degrees) : [&] {
+    Vec3 e = current.ToEuler();
+    return Quat::Euler(e.x, e.y, degrees);
+  }();
+  float z = frame.MultiplyPoint(localPosition_).z;
+  SetLocalPosition(frame.InverseAffine().MultiplyPoint({world, z}));
+  SetLocalRotation(turn.Inverse() * target);
 }
 
 }  // namespace ink
