@@ -14,7 +14,7 @@ struct CommonOptions {
   std::string remoteConfigUrl;
 };
 
-int RunWindow(const CommonOptions& common, const std::string& size);
+int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog = false);
 
 struct RunOptions {
   int level = 1;

@@ -11,8 +11,9 @@
 
 namespace ink {
 
-int RunWindow(const CommonOptions& common, const std::string& size) {
+int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog) {
   GameWindowOptions window;
+  window.fpsLog = fpsLog;
   if (!ParseWindowSize(size, window.width, window.height)) {
     std::cerr << "inkshield: --size wants WxH between 64 and 8192, e.g. 540x960; got '" << size << "'\n";
     return 2;

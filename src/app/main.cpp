@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", common.seed, "Seed of the random generator");
   app.add_option("--remote-config", common.remoteConfigUrl, "Address of the remote configuration (http, https, file)");
   app.add_option("--size", size, "Window size WxH in points")->capture_default_str();
+  bool fpsLog = false;
+  app.add_flag("--fps-log", fpsLog, "In the window: print frame statistics once a second");
   std::string assetsDir;
   app.add_option("--assets", assetsDir, "Assets folder (default: found beside the executable)");
 
@@ -70,5 +72,5 @@ int main(int argc, char** argv) {
   if (*checkOneCmd) return ink::CheckOneLevelCommand(common, oneLevel, oneSnapshots);
   if (*replayCmd) return ink::ReplayCommand(common, replayFile);
   if (*analyticsCmd) return ink::AnalyticsCommand(common, last);
-  return ink::RunWindow(common, size);
+  return ink::RunWindow(common, size, fpsLog);
 }

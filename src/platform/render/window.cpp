@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+
 #include "platform/core/log.h"
 #include "platform/render/sdl_backend.h"
 
@@ -15,6 +17,7 @@ struct Window::Impl {
   std::unique_ptr<SdlBackend> backend;
   bool videoStarted = false;
   bool vsync = false;
+  float drawMs = 0, presentMs = 0;
   ~Impl() {
     backend.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -80,7 +83,7 @@ bool Window::Open(const WindowOptions& o) {
     impl_->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   impl_->backend = std::make_unique<SdlBackend>(impl_->renderer);
   Log::Info("render", "window ", w, "x", h, " points, ", width(), "x", height(), " pixels, renderer ",
-            rendererName(), impl_->vsync ? ", vsync" : "");
+            rendererName(), impl_->vsync ? ", vsync" : "", ", display ", refreshRate(), " Hz");
   return true;
 }
 
@@ -114,8 +117,24 @@ float Window::pixelScale() const { return static_cast<float>(width()) / static_c
 
 void Window::Submit(const DrawList& list, Color background, TextureStore& store) {
   if (!impl_->backend) return;
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
   impl_->backend->Execute(list, background, store);
+  auto drawn = Clock::now();
   SDL_RenderPresent(impl_->renderer);
+  impl_->drawMs = std::chrono::duration<float, std::milli>(drawn - start).count();
+  impl_->presentMs = std::chrono::duration<float, std::milli>(Clock::now() - drawn).count();
+}
+
+float Window::lastDrawMs() const { return impl_->drawMs; }
+float Window::lastPresentMs() const { return impl_->presentMs; }
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (!impl_->window) return 0;
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void Window::Present() {
@@ -141,6 +160,14 @@ std::string Window::rendererName() const {
 }
 
 bool Window::vsync() const { return impl_->vsync; }
+
+bool Window::SetVsync(bool on) {
+  if (!impl_->renderer) return false;
+  if (impl_->vsync == on) return true;
+  if (SDL_RenderSetVSync(impl_->renderer, on ? 1 : 0) != 0) return false;
+  impl_->vsync = on;
+  return true;
+}
 
 void Window::SetTitle(const std::string& title) {
   if (impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());

@@ -43,7 +43,15 @@ class Window final : public RenderTarget {
   std::vector<uint8_t> ReadPixels();
   std::string rendererName() const;
   bool vsync() const;
+  // Switches waiting for the display's refresh on presenting on or off; false when the
+  // renderer cannot.
+  bool SetVsync(bool on);
+  // The display's refresh rate in Hz, 0 when unknown.
+  int refreshRate() const;
   void SetTitle(const std::string& title);
+  // Milliseconds the last Submit spent executing the list and presenting it.
+  float lastDrawMs() const;
+  float lastPresentMs() const;
 
  private:
   struct Impl;
