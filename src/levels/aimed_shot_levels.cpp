@@ -52,35 +52,37 @@ INK_REGISTER_COMPONENT(Level1);
 
 // The plain aimed shot: pre-aim on the first frame, then the sound and the shot at the release,
 // both aimed one unit above the characters. Only the factors and the sound differ from level to
-// level; each stays its own class under its own name.
-#define INK_AIMED_SHOT_LEVEL(Name, preAim, sound, shot)                  \
-  class Name : public Level {                                            \
-    INK_COMPONENT(Name)                                                  \
-   public:                                                               \
-    void Reflect(FieldVisitor& v) override {                             \
-      Level::Reflect(v);                                                 \
-      v.Field("Bullet", Bullet);                                         \
-    }                                                                    \
-    void Start() override { Shoot(Bullet, *this, preAim, 1); }           \
-    void Playlevel() override {                                          \
-      PlaySound(*this, sound);                                           \
-      Shoot(Bullet, *this, shot, 1);                                     \
-    }                                                                    \
-    void CheckVictory() override { AllAlive(*this); }                    \
-                                                                         \
-   private:                                                              \
-    Ref<Body> Bullet;                                                    \
-  };                                                                     \
-  INK_REGISTER_COMPONENT(Name)
+// level: one class template, each level its own type under its own name.
+template <FixedName Name, float PreAim, FixedName Sound, float Shot>
+class AimedShotLevel : public Level {
+  INK_NAMED_COMPONENT(AimedShotLevel, Name)
+ public:
+  void Reflect(FieldVisitor& v) override {
+    Level::Reflect(v);
+    v.Field("Bullet", Bullet);
+  }
+  void Start() override { Shoot(Bullet, *this, PreAim, 1); }
+  void Playlevel() override {
+    PlaySound(*this, Sound.text);
+    Shoot(Bullet, *this, Shot, 1);
+  }
+  void CheckVictory() override { AllAlive(*this); }
 
-INK_AIMED_SHOT_LEVEL(Level8, 20, "gunshot", 700);
-INK_AIMED_SHOT_LEVEL(Level67, 20, "gunshot", 700);
-INK_AIMED_SHOT_LEVEL(Level10, 1, "arow", 70);
-INK_AIMED_SHOT_LEVEL(Level18, 10, "gunshot", 1000);
-INK_AIMED_SHOT_LEVEL(Level63, 10, "gunshot", 1000);
-INK_AIMED_SHOT_LEVEL(Level65, 10, "gunshot", 1000);
-
-#undef INK_AIMED_SHOT_LEVEL
+ private:
+  Ref<Body> Bullet;
+};
+using Level8 = AimedShotLevel<"Level8", 20.0f, "gunshot", 700.0f>;
+using Level67 = AimedShotLevel<"Level67", 20.0f, "gunshot", 700.0f>;
+using Level10 = AimedShotLevel<"Level10", 1.0f, "arow", 70.0f>;
+using Level18 = AimedShotLevel<"Level18", 10.0f, "gunshot", 1000.0f>;
+using Level63 = AimedShotLevel<"Level63", 10.0f, "gunshot", 1000.0f>;
+using Level65 = AimedShotLevel<"Level65", 10.0f, "gunshot", 1000.0f>;
+INK_REGISTER_COMPONENT(Level8);
+INK_REGISTER_COMPONENT(Level67);
+INK_REGISTER_COMPONENT(Level10);
+INK_REGISTER_COMPONENT(Level18);
+INK_REGISTER_COMPONENT(Level63);
+INK_REGISTER_COMPONENT(Level65);
 
 // A thrust instead of a push: aimed once at the release (the last character sets it), then
 // added every frame.

@@ -199,9 +199,15 @@ INK_REGISTER_COMPONENT(Level99);
 
 // ---- the tornado -----------------------------------------------------------------------------
 
-// The tornado is driven only once it is shown, 0.75 s after the release.
-class Level2 final : public Level {
-  INK_COMPONENT(Level2)
+// The ninja's tornado. Levels 2 and 19 differ in what the first frame does (level 2 shows its
+// hint, level 19 locks the figures at once) and in when the tornado is driven: only once it is
+// shown, 0.75 s after the release, or from the release on, before its object is shown.
+enum class TornadoFirstFrame { kShowHint, kLockFigures };
+enum class TornadoDriven { kOnceShown, kFromRelease };
+
+template <FixedName Name, TornadoFirstFrame FirstFrame, TornadoDriven Driven>
+class TornadoLevel final : public Level {
+  INK_NAMED_COMPONENT(TornadoLevel, Name)
  public:
   void Reflect(FieldVisitor& v) override {
     Level::Reflect(v);
@@ -209,8 +215,12 @@ class Level2 final : public Level {
     v.Field("NijaAnim", NijaAnim);
     v.Field("TornadoOjb", TornadoOjb);
   }
-  void Start() override { ShowHint(*this); }
+  void Start() override {
+    if constexpr (FirstFrame == TornadoFirstFrame::kShowHint) ShowHint(*this);
+    else LockFigures(players);
+  }
   void Playlevel() override {
+    if constexpr (Driven == TornadoDriven::kFromRelease) _play = true;
     PlaySound(*this, "sword");
     Play(NijaAnim);
     LockFigures(players);
@@ -233,43 +243,9 @@ class Level2 final : public Level {
   Ref<AnimationPlayer> NijaAnim;
   Ref<GameObject> TornadoOjb;
 };
+using Level2 = TornadoLevel<"Level2", TornadoFirstFrame::kShowHint, TornadoDriven::kOnceShown>;
+using Level19 = TornadoLevel<"Level19", TornadoFirstFrame::kLockFigures, TornadoDriven::kFromRelease>;
 INK_REGISTER_COMPONENT(Level2);
-
-// The tornado is driven from the release on, 0.75 s before its object is shown.
-class Level19 final : public Level {
-  INK_COMPONENT(Level19)
- public:
-  void Reflect(FieldVisitor& v) override {
-    Level::Reflect(v);
-    v.Field("Tornado", Tornado);
-    v.Field("NijaAnim", NijaAnim);
-    v.Field("TornadoOjb", TornadoOjb);
-  }
-  void Start() override { LockFigures(players); }
-  void Playlevel() override {
-    _play = true;
-    Play(NijaAnim);
-    PlaySound(*this, "sword");
-    LockFigures(players);
-    StartRoutine(CreateTonado());
-  }
-  void FixedUpdate() override {
-    if (_play && Tornado) Tornado->AddForce(kTornadoForce);
-  }
-  void CheckVictory() override { AllAlive(*this); }
-
- private:
-  Routine CreateTonado() {
-    co_await WaitSeconds(kTornadoDelay);
-    if (GameObject* t = TornadoOjb.get()) t->SetActive(true);
-    _play = true;
-  }
-
-  Ref<Body> Tornado;
-  bool _play = false;
-  Ref<AnimationPlayer> NijaAnim;
-  Ref<GameObject> TornadoOjb;
-};
 INK_REGISTER_COMPONENT(Level19);
 
 }  // namespace ink

@@ -266,51 +266,54 @@ INK_REGISTER_COMPONENT(Level98);
 // From the release on the plane flies at constant speed and drops a bomb at once and then every
 // half second until the level object is destroyed; the verdict does not stop it.
 
-// Every bomber level is the same script apart from the way the plane flies; the macro keeps them
-// one definition while each stays its own class, registered by its own name.
-#define INK_BOMBER_LEVEL(Name, velocity)                        \
-  class Name final : public Level {                             \
-    INK_COMPONENT(Name)                                         \
-   public:                                                      \
-    void Reflect(FieldVisitor& v) override {                    \
-      Level::Reflect(v);                                        \
-      ReflectBomber(v, Plane, boom, Pos);                       \
-    }                                                           \
-    void Playlevel() override {                                 \
-      fly = true;                                               \
-      StartRoutine(Boom());                                     \
-    }                                                           \
-    void Update() override {                                    \
-      if (fly) Fly(Plane, velocity);                            \
-    }                                                           \
-    void OnDestroy() override { RecycleBombs(booms); }          \
-    void CheckVictory() override { AllAlive(*this); }           \
-                                                                \
-   private:                                                     \
-    Routine Boom() {                                            \
-      while (fly) {                                             \
-        if (!DropBomb(*this, boom, Pos, booms)) co_return;      \
-        co_await WaitSeconds(kDropInterval);                    \
-      }                                                         \
-    }                                                           \
-                                                                \
-    Ref<Body> Plane;                                            \
-    bool fly = false;                                           \
-    std::string boom; /* resource path of the pooled bomb */    \
-    std::vector<Ref<GameObject>> booms;                         \
-    Ref<GameObject> Pos;                                        \
-  };                                                            \
-  INK_REGISTER_COMPONENT(Name)
+// Every bomber level is the same script apart from the way the plane flies: one class template,
+// each level its own type registered by its own name.
+template <FixedName Name, float Velocity>
+class BomberLevel final : public Level {
+  INK_NAMED_COMPONENT(BomberLevel, Name)
+ public:
+  void Reflect(FieldVisitor& v) override {
+    Level::Reflect(v);
+    ReflectBomber(v, Plane, boom, Pos);
+  }
+  void Playlevel() override {
+    fly = true;
+    StartRoutine(Boom());
+  }
+  void Update() override {
+    if (fly) Fly(Plane, Velocity);
+  }
+  void OnDestroy() override { RecycleBombs(booms); }
+  void CheckVictory() override { AllAlive(*this); }
 
-INK_BOMBER_LEVEL(Level27, kRight);
-INK_BOMBER_LEVEL(Level41, kRight);
-INK_BOMBER_LEVEL(Level42, kLeft);
-INK_BOMBER_LEVEL(Level43, kLeft);
-INK_BOMBER_LEVEL(Level45, kLeft);
-INK_BOMBER_LEVEL(Level52, kLeft);
-INK_BOMBER_LEVEL(Level69, kLeft);
+ private:
+  Routine Boom() {
+    while (fly) {
+      if (!DropBomb(*this, boom, Pos, booms)) co_return;
+      co_await WaitSeconds(kDropInterval);
+    }
+  }
 
-#undef INK_BOMBER_LEVEL
+  Ref<Body> Plane;
+  bool fly = false;
+  std::string boom;  // resource path of the pooled bomb
+  std::vector<Ref<GameObject>> booms;
+  Ref<GameObject> Pos;
+};
+using Level27 = BomberLevel<"Level27", kRight>;
+using Level41 = BomberLevel<"Level41", kRight>;
+using Level42 = BomberLevel<"Level42", kLeft>;
+using Level43 = BomberLevel<"Level43", kLeft>;
+using Level45 = BomberLevel<"Level45", kLeft>;
+using Level52 = BomberLevel<"Level52", kLeft>;
+using Level69 = BomberLevel<"Level69", kLeft>;
+INK_REGISTER_COMPONENT(Level27);
+INK_REGISTER_COMPONENT(Level41);
+INK_REGISTER_COMPONENT(Level42);
+INK_REGISTER_COMPONENT(Level43);
+INK_REGISTER_COMPONENT(Level45);
+INK_REGISTER_COMPONENT(Level52);
+INK_REGISTER_COMPONENT(Level69);
 
 // ---- thrown bombs ----------------------------------------------------------------------------
 

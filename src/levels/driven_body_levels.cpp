@@ -78,34 +78,32 @@ class Level5 final : public Level {
 INK_REGISTER_COMPONENT(Level5);
 
 // A car let go at the release and driven at the figures; levels 31 and 84 are the same script.
-#define INK_RUNAWAY_CAR_LEVEL(Name)                       \
-  class Name final : public Level {                       \
-    INK_COMPONENT(Name)                                   \
-   public:                                                \
-    void Reflect(FieldVisitor& v) override {              \
-      Level::Reflect(v);                                  \
-      v.Field("Car", Car);                                \
-    }                                                     \
-    void Playlevel() override {                           \
-      ReleaseList(Rigidlists);                            \
-      play = true;                                        \
-      LockFigures(players);                               \
-    }                                                     \
-    void FixedUpdate() override {                         \
-      if (play) Push(Car, -300);                          \
-    }                                                     \
-    void CheckVictory() override { AllAlive(*this); }     \
-                                                          \
-   private:                                               \
-    Ref<Body> Car;                                        \
-    bool play = false;                                    \
-  };                                                      \
-  INK_REGISTER_COMPONENT(Name)
+template <FixedName Name>
+class RunawayCarLevel final : public Level {
+  INK_NAMED_COMPONENT(RunawayCarLevel, Name)
+ public:
+  void Reflect(FieldVisitor& v) override {
+    Level::Reflect(v);
+    v.Field("Car", Car);
+  }
+  void Playlevel() override {
+    ReleaseList(Rigidlists);
+    play = true;
+    LockFigures(players);
+  }
+  void FixedUpdate() override {
+    if (play) Push(Car, -300);
+  }
+  void CheckVictory() override { AllAlive(*this); }
 
-INK_RUNAWAY_CAR_LEVEL(Level31);
-INK_RUNAWAY_CAR_LEVEL(Level84);
-
-#undef INK_RUNAWAY_CAR_LEVEL
+ private:
+  Ref<Body> Car;
+  bool play = false;
+};
+using Level31 = RunawayCarLevel<"Level31">;
+using Level84 = RunawayCarLevel<"Level84">;
+INK_REGISTER_COMPONENT(Level31);
+INK_REGISTER_COMPONENT(Level84);
 
 // The car creeps from the first frame on and speeds up at the release.
 class Level34 final : public Level {
@@ -192,41 +190,39 @@ INK_REGISTER_COMPONENT(Level110);
 
 // The car is pushed only while the carried character lives; the lock waits one frame so that it
 // comes after the character's own first-frame freeze. Levels 111 and 113 differ only in the push.
-#define INK_CARRIED_LEVEL(Name, push)                                 \
-  class Name final : public Level {                                   \
-    INK_COMPONENT(Name)                                               \
-   public:                                                            \
-    void Reflect(FieldVisitor& v) override {                          \
-      Level::Reflect(v);                                              \
-      ReflectCarried(v, Car, player, playerbody);                     \
-    }                                                                 \
-    void Start() override { StartRoutine(StartCo()); }                \
-    void Playlevel() override {                                       \
-      LineMass(1000);                                                 \
-      LockPlayer(player);                                             \
-      run = true;                                                     \
-    }                                                                 \
-    void FixedUpdate() override {                                     \
-      if (run && player && player->Life) Push(Car, push);             \
-    }                                                                 \
-    void CheckVictory() override { CarriedVerdict(*this, player, playerbody); } \
-                                                                      \
-   private:                                                           \
-    Routine StartCo() {                                               \
-      co_await WaitEndOfFrame();                                      \
-      LockPlayer(player);                                             \
-    }                                                                 \
-                                                                      \
-    Ref<Body> Car;                                                    \
-    bool run = false;                                                 \
-    Ref<Player> player;                                               \
-    Ref<GameObject> playerbody;                                       \
-  };                                                                  \
-  INK_REGISTER_COMPONENT(Name)
+template <FixedName Name, float CarPush>
+class CarriedLevel final : public Level {
+  INK_NAMED_COMPONENT(CarriedLevel, Name)
+ public:
+  void Reflect(FieldVisitor& v) override {
+    Level::Reflect(v);
+    ReflectCarried(v, Car, player, playerbody);
+  }
+  void Start() override { StartRoutine(StartCo()); }
+  void Playlevel() override {
+    LineMass(1000);
+    LockPlayer(player);
+    run = true;
+  }
+  void FixedUpdate() override {
+    if (run && player && player->Life) Push(Car, CarPush);
+  }
+  void CheckVictory() override { CarriedVerdict(*this, player, playerbody); }
 
-INK_CARRIED_LEVEL(Level111, 10000);
-INK_CARRIED_LEVEL(Level113, 2000);
+ private:
+  Routine StartCo() {
+    co_await WaitEndOfFrame();
+    LockPlayer(player);
+  }
 
-#undef INK_CARRIED_LEVEL
+  Ref<Body> Car;
+  bool run = false;
+  Ref<Player> player;
+  Ref<GameObject> playerbody;
+};
+using Level111 = CarriedLevel<"Level111", 10000.0f>;
+using Level113 = CarriedLevel<"Level113", 2000.0f>;
+INK_REGISTER_COMPONENT(Level111);
+INK_REGISTER_COMPONENT(Level113);
 
 }  // namespace ink

@@ -1,5 +1,6 @@
 // The release-on-play levels: scripts made only of the shared release steps and verdict rules.
-// Each class is one row of the level table; fields named in Reflect are template data.
+// Each class is one row of the level table; fields named in Reflect are template data. Levels
+// whose scripts are the same are one class template, each level an alias under its own name.
 #include "actors/player.h"
 #include "actors/stick_man.h"
 #include "flow/level.h"
@@ -54,71 +55,38 @@ class Level6 : public Level {
 INK_REGISTER_COMPONENT(Level6);
 
 // Levels that only judge: nothing moves but what Rigidlists holds. All alive.
-class Level9 : public Level {
-  INK_COMPONENT(Level9)
+template <FixedName Name>
+class JudgeOnlyLevel : public Level {
+  INK_NAMED_COMPONENT(JudgeOnlyLevel, Name)
  public:
   void CheckVictory() override { AllAlive(*this); }
 };
+using Level9 = JudgeOnlyLevel<"Level9">;
+using Level13 = JudgeOnlyLevel<"Level13">;
+using Level23 = JudgeOnlyLevel<"Level23">;
+using Level55 = JudgeOnlyLevel<"Level55">;
+using Level61 = JudgeOnlyLevel<"Level61">;
+using Level106 = JudgeOnlyLevel<"Level106">;
 INK_REGISTER_COMPONENT(Level9);
-
-class Level13 : public Level {
-  INK_COMPONENT(Level13)
- public:
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level13);
-
-class Level23 : public Level {
-  INK_COMPONENT(Level23)
- public:
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level23);
-
-class Level55 : public Level {
-  INK_COMPONENT(Level55)
- public:
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level55);
-
-class Level61 : public Level {
-  INK_COMPONENT(Level61)
- public:
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level61);
-
-class Level106 : public Level {
-  INK_COMPONENT(Level106)
- public:
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level106);
 
 // Lock figures. All alive.
-class Level15 : public Level {
-  INK_COMPONENT(Level15)
+template <FixedName Name>
+class LockFiguresLevel : public Level {
+  INK_NAMED_COMPONENT(LockFiguresLevel, Name)
  public:
   void Playlevel() override { LockFigures(players); }
   void CheckVictory() override { AllAlive(*this); }
 };
+using Level15 = LockFiguresLevel<"Level15">;
+using Level50 = LockFiguresLevel<"Level50">;
+using Level107 = LockFiguresLevel<"Level107">;
 INK_REGISTER_COMPONENT(Level15);
-
-class Level50 : public Level {
-  INK_COMPONENT(Level50)
- public:
-  void Playlevel() override { LockFigures(players); }
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level50);
-
-class Level107 : public Level {
-  INK_COMPONENT(Level107)
- public:
-  void Playlevel() override { LockFigures(players); }
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level107);
 
 // The balloon goes on; each figure is locked and falls at half gravity. All alive.
@@ -213,20 +181,16 @@ class Level28 : public Level {
 INK_REGISTER_COMPONENT(Level28);
 
 // Release the list. All alive.
-class Level29 : public Level {
-  INK_COMPONENT(Level29)
+template <FixedName Name>
+class ReleaseListLevel : public Level {
+  INK_NAMED_COMPONENT(ReleaseListLevel, Name)
  public:
   void Playlevel() override { ReleaseList(Rigidlists); }
   void CheckVictory() override { AllAlive(*this); }
 };
+using Level29 = ReleaseListLevel<"Level29">;
+using Level32 = ReleaseListLevel<"Level32">;
 INK_REGISTER_COMPONENT(Level29);
-
-class Level32 : public Level {
-  INK_COMPONENT(Level32)
- public:
-  void Playlevel() override { ReleaseList(Rigidlists); }
-  void CheckVictory() override { AllAlive(*this); }
-};
 INK_REGISTER_COMPONENT(Level32);
 
 // The ball outweighs the figures by 60; its mass is set before anything is released. All alive.
@@ -252,25 +216,17 @@ class Level30 : public Level {
 INK_REGISTER_COMPONENT(Level30);
 
 // Levels won by connecting every figure, without any release step.
-class Level36 : public Level {
-  INK_COMPONENT(Level36)
+template <FixedName Name>
+class ConnectAllLevel : public Level {
+  INK_NAMED_COMPONENT(ConnectAllLevel, Name)
  public:
   void CheckVictory() override { AllConnected(*this); }
 };
+using Level36 = ConnectAllLevel<"Level36">;
+using Level44 = ConnectAllLevel<"Level44">;
+using Level53 = ConnectAllLevel<"Level53">;
 INK_REGISTER_COMPONENT(Level36);
-
-class Level44 : public Level {
-  INK_COMPONENT(Level44)
- public:
-  void CheckVictory() override { AllConnected(*this); }
-};
 INK_REGISTER_COMPONENT(Level44);
-
-class Level53 : public Level {
-  INK_COMPONENT(Level53)
- public:
-  void CheckVictory() override { AllConnected(*this); }
-};
 INK_REGISTER_COMPONENT(Level53);
 
 // Lock the player. All connected.

@@ -1,5 +1,6 @@
 // Component: behaviour attached to a GameObject; the scene calls its hooks in the frame order.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,25 @@ constexpr unsigned HookMaskOf() {
   return m;
 }
 }  // namespace detail
+
+// A class name as a template argument, so that one class template serves several registered
+// classes, each its own type under its own name: `using Level8 = AimedShotLevel<"Level8", ...>`.
+template <size_t N>
+struct FixedName {
+  char text[N]{};
+  constexpr FixedName(const char (&name)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = name[i];
+  }
+};
+
+// INK_COMPONENT for a class template `Self` whose registered name is its FixedName parameter.
+#define INK_NAMED_COMPONENT(Self, name)                                                   \
+ public:                                                                                   \
+  static constexpr const char* kTypeName = name.text;                                      \
+  const char* TypeName() const override { return kTypeName; }                              \
+  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<Self>(); }         \
+                                                                                           \
+ private:
 
 // Declares the class name a component is registered and found under in templates.
 #define INK_COMPONENT(ClassName)                                                           \
