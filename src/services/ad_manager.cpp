@@ -72,6 +72,8 @@ void AdManager::Start() {
   if (AdService* ads = Ads()) {
     if (!ads->HasConsentDecision()) ads->SetConsent(false);
     ads->Initialize();
+    // RewardInGameVideoComplete grants the reward however the video ended; the advert says so.
+    ads->SetEarlyCloseRewarded(true);
   }
   if (!testAds) ShowBanner();
 }

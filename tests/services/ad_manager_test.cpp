@@ -58,16 +58,17 @@ TEST_P(AdStartUp, RecordsNoConsentUnlessDecidedInitialisesAndAsksForTheBanner) {
   EXPECT_TRUE(service.consentStored);
   EXPECT_EQ(service.consent, c.consentStored) << "only ever stores false, never overwrites a decision";
   EXPECT_EQ(service.bannerPosition, BannerPosition::Bottom);
+  EXPECT_TRUE(service.earlyCloseRewarded) << "an early close is rewarded, and the advert must say so";
   EXPECT_EQ(AdManager::instance, ads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdStartUp,
     ::testing::Values(
-        StartUpCase{"FirstRun", false, false, false, {"SetConsent", "Initialize", "ShowBanner"}},
-        StartUpCase{"ConsentDecidedBefore", true, false, false, {"Initialize", "ShowBanner"}},
-        StartUpCase{"BannerAlreadyOnScreen", false, true, false, {"SetConsent", "Initialize"}},
-        StartUpCase{"TestModeAsksForNoBanner", false, false, true, {"SetConsent", "Initialize"}}),
+        StartUpCase{"FirstRun", false, false, false, {"SetConsent", "Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
+        StartUpCase{"ConsentDecidedBefore", true, false, false, {"Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
+        StartUpCase{"BannerAlreadyOnScreen", false, true, false, {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}},
+        StartUpCase{"TestModeAsksForNoBanner", false, false, true, {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One interstitial request: when it is made (game time) and whether it must show an advert.

@@ -31,6 +31,9 @@ class AdService {
   virtual bool IsRewardedVideoReady() const = 0;
   // `onFinished` runs once with true when the video was watched to its end, else false.
   virtual void ShowRewardedVideo(std::function<void(bool completed)> onFinished) = 0;
+  // What the game does when a rewarded video is closed before its end (true: it grants the
+  // reward anyway), so that what the advert tells the player is true. Default: forfeited.
+  virtual void SetEarlyCloseRewarded(bool rewarded) = 0;
 };
 
 }  // namespace ink

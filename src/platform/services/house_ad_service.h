@@ -22,7 +22,8 @@ struct HouseAdOverlay {
   bool closeVisible = false;      // interstitial: after the close delay; rewarded: always
   float secondsUntilClose = 0;    // interstitial: time left until the close control appears
   float rewardSecondsLeft = 0;    // rewarded: countdown to show; 0 once the reward is earned
-  bool rewardEarned = false;      // rewarded: closing now grants the reward
+  bool rewardEarned = false;      // rewarded: watched to the end; closing now completes it
+  bool earlyCloseRewarded = false;  // rewarded: the game grants the reward on an early close too
   bool banner = false;            // a banner strip is on screen (independent of `kind`)
   BannerPosition bannerPosition = BannerPosition::Bottom;
 };
@@ -49,6 +50,7 @@ class HouseAdService final : public AdService {
   void ShowInterstitial(std::function<void()> onClosed) override;
   bool IsRewardedVideoReady() const override;
   void ShowRewardedVideo(std::function<void(bool completed)> onFinished) override;
+  void SetEarlyCloseRewarded(bool rewarded) override { overlay_.earlyCloseRewarded = rewarded; }
 
   // Advances countdowns and loading by `dt` game seconds. Called once per frame.
   void Tick(float dt);

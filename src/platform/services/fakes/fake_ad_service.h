@@ -37,6 +37,11 @@ class FakeAdService final : public AdService {
   // Not ready: `onClosed` runs at once. Ready: it waits for CloseInterstitial().
   void ShowInterstitial(std::function<void()> onClosed) override;
   bool IsRewardedVideoReady() const override { return rewardedReady; }
+  void SetEarlyCloseRewarded(bool rewarded) override {
+    calls.push_back("SetEarlyCloseRewarded");
+    earlyCloseRewarded = rewarded;
+  }
+  bool earlyCloseRewarded = false;
   // Not ready: `onFinished(false)` at once. Ready: it waits for FinishRewardedVideo().
   void ShowRewardedVideo(std::function<void(bool)> onFinished) override;
 
