@@ -131,6 +131,7 @@ void Mood::Burst() {
     puff = scene().CreateObject("DeathBurst", gameObject()->parent());
     puff->transform().SetPosition(at);
     auto* fx = puff->AddComponent<ParticleEffect>();
+    fx->seed = 7;  // not the scene's generator: a death must not change what the level draws next
     fx->looping = false;
     fx->duration = 0.6f;
     fx->emissionRate = 0;

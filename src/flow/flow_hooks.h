@@ -17,6 +17,8 @@ class ResultScreens {
   virtual void SetTimeText(const std::string& text) = 0;  // the countdown label TimeText
   virtual void VictoryPanelActive(bool value) = 0;        // opens the victory popup
   virtual void ActivateLostPanel() = 0;                   // lostpanel.Active(): the defeat popup
+  // Every load closes a result popup still open (a move made from the level list or a menu).
+  virtual void HideResults() {}
 };
 
 // The in-game panel (GamePlayPanel).

@@ -57,6 +57,7 @@ void GamePlayControll::LoadLevel() {
   verdict_ = Verdict::None;
   shields_ = 0;
 
+  if (ResultScreens* results = FlowHooks::Results(scene())) results->HideResults();
   PlayingScreen* panel = FlowHooks::Playing(scene());
   const int number = CurrentLevel();
   const std::string path = "Level/Level" + std::to_string(number);
@@ -161,6 +162,19 @@ void GamePlayControll::ResetLevel() {
     scene().Destroy(copy);
   }
   if (LinesDrawer::instance) LinesDrawer::instance->ResetLine();
+}
+
+void GamePlayControll::UnloadLevel() {
+  if (CheckVictoryCo) StopRoutine(CheckVictoryCo);
+  CheckVictoryCo.Reset();
+  ResetLevel();
+  level.Reset();
+  _checked = false;
+  verdict_ = Verdict::None;
+  comingSoon_ = false;
+  if (comingsoon) comingsoon->SetActive(false);
+  if (ResultScreens* results = FlowHooks::Results(scene())) results->HideResults();
+  if (HintScreen* hints = FlowHooks::Hints(scene())) hints->ExitHint();
 }
 
 void GamePlayControll::PlayAgain() {

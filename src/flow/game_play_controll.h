@@ -28,6 +28,9 @@ class GamePlayControll : public Component {
   void NextLevel();
   void BackLevel();
   void PlayLevel(int level);
+  // Leaves play for the home screen: the countdown stops, the level copy and the lines go. The
+  // home screen's play control loads again.
+  void UnloadLevel();
 
   // What tools and tests observe of the attempt.
   enum class Verdict { None, Won, Lost };

@@ -2,6 +2,7 @@
 #include "screens/lost_panel.h"
 
 #include "flow/game_play_controll.h"
+#include "platform/core/log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/time/tween.h"
@@ -9,12 +10,15 @@
 #include "platform/ui/rect_transform.h"
 #include "screens/game_play_panel.h"
 #include "screens/screen_calls.h"
+#include "screens/skip_confirm.h"
 
 namespace ink {
 
 INK_REGISTER_COMPONENT(LostPanel);
 INK_REGISTER_OPERATION(LostPanel, Active);
 INK_REGISTER_OPERATION(LostPanel, PlayAgain);
+INK_REGISTER_OPERATION(LostPanel, ShowHint);
+INK_REGISTER_OPERATION(LostPanel, AskSkip);
 
 void LostPanel::Reflect(FieldVisitor& v) {
   Component::Reflect(v);
@@ -42,6 +46,20 @@ void LostPanel::PlayAgain() {
     if (GamePlayControll::instance) GamePlayControll::instance->PlayAgain();
     if (self) self->gameObject()->SetActive(false);
   });
+}
+
+void LostPanel::ShowHint() {
+  Ref<LostPanel> self(this);
+  OfferInterstitial([self] {
+    if (GamePlayControll::instance) GamePlayControll::instance->PlayAgain();
+    if (self) self->gameObject()->SetActive(false);
+    if (GamePlayPanel::instance) GamePlayPanel::instance->ShowHint();
+  });
+}
+
+void LostPanel::AskSkip() {
+  if (SkipConfirm::instance) SkipConfirm::instance->Ask();
+  else Log::Error("screens", "no SkipConfirm popup: the skip is not offered");
 }
 
 }  // namespace ink

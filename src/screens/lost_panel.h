@@ -19,6 +19,11 @@ class LostPanel : public Component {
   // The replay control: after the interstitial (or at once) the same level loads again and the
   // popup hides.
   void PlayAgain();
+  // The hint control: the level starts again (after the interstitial a replay offers) and the
+  // in-game panel's hint is bought for it, star or video as usual.
+  void ShowHint();
+  // The skip control: asks first (SkipConfirm), then skips through the in-game panel.
+  void AskSkip();
 
   void Reflect(FieldVisitor& v) override;
 

@@ -51,4 +51,9 @@ void UICanvas::ActivateLostPanel() {
   lostpanel->Active();
 }
 
+void UICanvas::HideResults() {
+  if (victorypanel) victorypanel->gameObject()->SetActive(false);
+  if (lostpanel) lostpanel->gameObject()->SetActive(false);
+}
+
 }  // namespace ink

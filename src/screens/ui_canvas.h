@@ -31,6 +31,7 @@ class UICanvas : public Component, public ResultScreens {
   // ResultScreens, for the level flow.
   void SetTimeText(const std::string& text) override;
   void ActivateLostPanel() override;
+  void HideResults() override;
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

@@ -71,6 +71,7 @@ TEST_F(InGamePanelTest, NoVideoReadyLeavesHintLevelAndBalanceAlone) {
   g.fakes().ads.rewardedReady = false;
   ASSERT_TRUE(g.Tap(paths::kHintButton));
   ASSERT_TRUE(g.Tap(paths::kSkipButton));
+  ASSERT_TRUE(g.Tap(paths::kSkipYes));
   EXPECT_EQ(Hints(), 0);
   EXPECT_EQ(Stars(), 0);
   EXPECT_EQ(g.prefs().GetInt("Level", 0), 2);
@@ -80,6 +81,7 @@ TEST_F(InGamePanelTest, NoVideoReadyLeavesHintLevelAndBalanceAlone) {
 TEST_F(InGamePanelTest, SkipWithAVideoLogsTheLevelTheSkipLedTo) {
   Start(1, 0);
   ASSERT_TRUE(g.Tap(paths::kSkipButton));
+  ASSERT_TRUE(g.Tap(paths::kSkipYes));
   ASSERT_TRUE(g.fakes().ads.FinishRewardedVideo(false));  // the reward counts whatever the service says
   EXPECT_EQ(g.prefs().GetInt("Level", 0), 2);
   EXPECT_EQ(g.Get(paths::kPlayArea)->child(g.Get(paths::kPlayArea)->childCount() - 1)->name(), "Level2");
@@ -92,6 +94,7 @@ TEST_F(InGamePanelTest, SkipWithAVideoLogsTheLevelTheSkipLedTo) {
 TEST_F(InGamePanelTest, SkipWithAStarLogsNoSkipEvent) {
   Start(1, 3);
   ASSERT_TRUE(g.Tap(paths::kSkipButton));
+  ASSERT_TRUE(g.Tap(paths::kSkipYes));
   EXPECT_EQ(g.prefs().GetInt("Level", 0), 2);
   EXPECT_EQ(Stars(), 2);
   EXPECT_EQ(g.fakes().analytics.CountLogged("SkipLevel_2"), 0);

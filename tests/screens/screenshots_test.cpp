@@ -72,7 +72,7 @@ TEST_P(Screenshots, EveryScreen) {
   g.Run(2.2);
   Shot(g, "05_countdown");
   while (!g.Shown(paths::kVictory) && g.now() < 60) g.Frame();
-  g.Run(2);
+  g.Run(2.8);  // the box open, the shields in, confetti on its way down
   Shot(g, "06_victory");
 
   // The next level does not exist in this folder: the coming-soon notice.
@@ -99,6 +99,13 @@ TEST_P(Screenshots, EveryScreen) {
   g.Run(0.3);
   Shot(g, "10_store");
   ASSERT_TRUE(g.Tap(paths::kStoreClose));
+
+  ASSERT_TRUE(g.Tap(paths::kPauseButton));
+  Shot(g, "12_pause");
+  ASSERT_TRUE(g.Tap(paths::kPauseResume));
+  ASSERT_TRUE(g.Tap(paths::kSkipButton));
+  Shot(g, "13_skip_question");
+  ASSERT_TRUE(g.Tap(paths::kSkipNo));
 
   RatePanel::instance->CheckRate();
   RatePanel::instance->ClickBTN(4);

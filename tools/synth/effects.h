@@ -208,6 +208,54 @@ inline AudioBuffer MakeButton() {
   return b;
 }
 
+// A rating shield landing on the victory popup: a bright metallic clink over a short bell.
+inline AudioBuffer MakeShield() {
+  using namespace effects_detail;
+  AudioBuffer b = AudioBuffer::Seconds(0.7, 1, false);
+  Bell(b, 0.0, 88.0, 0.45);
+  Bell(b, 0.012, 95.0, 0.2);
+  Rng rng(0x5D);
+  Svf click;
+  for (std::size_t i = 0; i < b.frames(); ++i) {
+    const double t = Time(i);
+    b.Add(static_cast<long long>(i), click.High(rng.Bipolar(), 5000.0) * Strike(t, 0.0003, 300.0) * 0.4);
+  }
+  AddRoom(b, 0.18, 0.5, 0.4);
+  b.FadeEdges(0.0003, 0.08);
+  b.Normalise(DbToGain(-8.0), DbToGain(-20.0));
+  return b;
+}
+
+// Something striking the line or landing hard: a short dull knock with a puff of grit.
+inline AudioBuffer MakeThud() {
+  using namespace effects_detail;
+  AudioBuffer b = AudioBuffer::Seconds(0.25, 1, false);
+  Rng rng(0x7A);
+  SineOsc body;
+  Svf grit;
+  for (std::size_t i = 0; i < b.frames(); ++i) {
+    const double t = Time(i);
+    const double hz = 70.0 + 160.0 * std::exp(-t * 40.0);
+    const double knock = body.Next(hz) * Strike(t, 0.001, 22.0);
+    const double dust = grit.Band(rng.Bipolar(), 1800.0, 0.8) * Strike(t, 0.0005, 35.0) * 0.45;
+    b.At(i, 0) = static_cast<float>(knock + dust);
+  }
+  b.FadeEdges(0.0003, 0.03);
+  b.Normalise(DbToGain(-7.0), DbToGain(-20.0));
+  return b;
+}
+
+// A tap on a locked level: two short low buzzes, "nuh-uh".
+inline AudioBuffer MakeLocked() {
+  using namespace effects_detail;
+  AudioBuffer b = AudioBuffer::Seconds(0.26, 1, false);
+  JingleNote(b, 0.0, 50.0, 0.09, 0.5, 0.3, 0.0);
+  JingleNote(b, 0.12, 46.0, 0.12, 0.5, 0.3, 0.0);
+  b.FadeEdges(0.0003, 0.02);
+  b.Normalise(DbToGain(-9.0), DbToGain(-20.0));
+  return b;
+}
+
 // Level won: a quick rising major arpeggio into a held bright chord with sparkles.
 inline AudioBuffer MakeWin() {
   using namespace effects_detail;

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
       {"win", synth::MakeWin},         {"lose", synth::MakeLose},   {"boom", synth::MakeBoom},
       {"gunshot", synth::MakeGunshot}, {"arow", synth::MakeArow},   {"sword", synth::MakeSword},
       {"button", synth::MakeButton},   {"bg1", synth::MakeBg1},     {"bg2", synth::MakeBg2},
-      {"bg3", synth::MakeBg3},         {"bg4", synth::MakeBg4},
+      {"bg3", synth::MakeBg3},         {"bg4", synth::MakeBg4},     {"shield", synth::MakeShield},
+      {"thud", synth::MakeThud},       {"locked", synth::MakeLocked},
   };
   // Each sound is independent: render them side by side to keep the build step short.
   std::vector<synth::AudioBuffer> buffers(sounds.size(), synth::AudioBuffer(0, 1, false));

@@ -183,6 +183,9 @@ template <class F> void Scene::ForEachComponent(std::vector<Component*>& list, F
 }
 
 void Scene::Frame(float dt) {
+  time_.unscaledDeltaTime = dt;
+  // Held game time still reads input and runs the per-frame hooks, so a pause menu can be used.
+  dt *= std::max(0.0f, time_.timeScale);
   time_.deltaTime = dt;
   time_.time += dt;
   ++time_.frameCount;
