@@ -1,14 +1,21 @@
 // One button of the level selection screen: shows its level number, plays that level when
 // pressed, and is greyed and not pressable above the highest level reached.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
+#include "platform/ui/pointer_events.h"
 
 namespace ink {
 
+class Image;
 class Text;
 
-class LevelBTN : public Component {
+// A tap on a locked button shakes it with the "locked" sound; the current level wears a ring;
+// a finished level shows its best ink shields.
+class LevelBTN : public Component, public PointerDownHandler, public PointerUpHandler {
   INK_COMPONENT(LevelBTN)
 
  public:
@@ -23,6 +30,16 @@ class LevelBTN : public Component {
   void CheckLevel();
 
   bool locked() const;
+  bool current() const;
+  bool shaking() const { return shaking_; }
+
+  static constexpr float kShakeSeconds = 0.4f;
+  static constexpr float kShakeDegrees = 12;
+  // The press moved less than this (screen pixels) before the release: a tap, not a scroll.
+  static constexpr float kTapSlop = 24;
+
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnPointerUp(const PointerEventData& e) override;
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;
@@ -34,6 +51,14 @@ class LevelBTN : public Component {
   Ref<Text> text;
   // Shown while the button is locked, so the lock reads without relying on the grey alone.
   Ref<GameObject> lockIcon;
+  Ref<GameObject> currentMark;       // shown on the level played now
+  std::vector<Ref<Image>> shields;   // the best rating, left to right; hidden until won
+  std::string fullShield = "ui/shield_full.svg";
+  std::string emptyShield = "ui/shield_empty.svg";
+
+  void Shake();
+  Vec2 downAt_;
+  bool shaking_ = false;
 };
 
 }  // namespace ink

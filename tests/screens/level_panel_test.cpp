@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui.h"
 #include "screens/level_btn.h"
 #include "screens/level_panel.h"
 #include "screens_test_support.h"
@@ -112,6 +113,78 @@ TEST_F(LevelPanelTest, ClosingThroughSetActiveStillRewritesTheLabel) {
   EXPECT_FALSE(g.Shown(paths::kLevelPanel));
   EXPECT_EQ(Label(), "9/113");
   EXPECT_TRUE(Button(9)->locked());  // locks refresh only on opening
+}
+
+// The list marks where the player is and what each finished level earned.
+TEST_F(LevelPanelTest, CurrentLevelWearsTheRingAndFinishedLevelsShowTheirBestShields) {
+  g.prefs().SetInt("MaxLevel", 5);
+  g.prefs().SetInt("Level", 2);
+  g.prefs().SetInt("Shields1", 3);
+  g.prefs().SetInt("Shields2", 1);
+  OpenList();
+  struct Row {
+    int level;
+    bool current;
+    int full, shown;  // full shields, shield pictures shown
+  };
+  for (const Row& r : {Row{1, false, 3, 3}, Row{2, true, 1, 3}, Row{3, false, 0, 0}, Row{9, false, 0, 0}}) {
+    GameObject* b = Button(r.level)->gameObject();
+    auto part = [b](const std::string& name) -> GameObject* {
+      for (size_t i = 0; i < b->childCount(); ++i)
+        if (b->child(i)->name() == name) return b->child(i);
+      return nullptr;
+    };
+    EXPECT_EQ(Button(r.level)->current(), r.current) << r.level;
+    ASSERT_NE(part("Current"), nullptr);
+    EXPECT_EQ(part("Current")->activeInHierarchy(), r.current) << r.level;
+    int full = 0, shown = 0;
+    for (const char* name : {"Shield1", "Shield2", "Shield3"}) {
+      GameObject* shield = part(name);
+      ASSERT_NE(shield, nullptr);
+      shown += shield->activeSelf();
+      full += shield->activeSelf() && shield->GetComponent<Image>()->sprite() == "ui/shield_full.svg";
+    }
+    EXPECT_EQ(full, r.full) << r.level;
+    EXPECT_EQ(shown, r.shown) << r.level;
+  }
+}
+
+TEST_F(LevelPanelTest, ATapOnALockedLevelShakesItWithASoundAndPlaysNothing) {
+  OpenList();
+  const size_t before = g.audio().events().size();
+  ASSERT_TRUE(TapLevel(4));
+  EXPECT_TRUE(Button(4)->shaking());
+  EXPECT_TRUE(g.Shown(paths::kLevelPanel));
+  EXPECT_EQ(g.prefs().GetInt("Level", 1), 1);
+  int buzzes = 0;
+  for (size_t i = before; i < g.audio().events().size(); ++i) buzzes += g.audio().events()[i].clip == "locked";
+  EXPECT_EQ(buzzes, 1);
+  g.Run(LevelBTN::kShakeSeconds + 0.1);
+  EXPECT_FALSE(Button(4)->shaking());
+  EXPECT_NEAR(Button(4)->transform().localEulerAngles().z, 0, 1e-3);
+  // An unlocked level neither shakes nor buzzes: it plays.
+  ASSERT_TRUE(TapLevel(1));
+  EXPECT_FALSE(Button(1)->shaking());
+  EXPECT_FALSE(g.Shown(paths::kLevelPanel));
+}
+
+TEST_F(LevelPanelTest, TheMouseWheelScrollsTheListUnderThePointer) {
+  OpenList();
+  auto* scroll = g.Comp<ScrollView>("UIPanel/LevelPanel/Scroll");
+  ASSERT_GT(scroll->maxScrollOffset(), 0);
+  Vec2 over;
+  ASSERT_TRUE(g.game().ScreenPositionOf(*Button(7)->gameObject(), over));
+  Input& input = g.game().input();
+  input.ScriptMove(over);
+  input.QueueWheel(-3);  // three notches towards the user: down the list
+  g.Frame();
+  EXPECT_NEAR(scroll->scrollOffset(), 3 * UI::kWheelNotchUnits, 1);
+  input.QueueWheel(2);
+  g.Frame();
+  EXPECT_NEAR(scroll->scrollOffset(), UI::kWheelNotchUnits, 1);
+  input.QueueWheel(50);  // past the top: held there
+  g.Frame();
+  EXPECT_EQ(scroll->scrollOffset(), 0);
 }
 
 }  // namespace

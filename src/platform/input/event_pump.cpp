@@ -68,6 +68,10 @@ void Handle(const SDL_Event& e, Window& w, Input* input, WindowEvents& out) {
       input->Queue({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
                     mouseAt(e.button.x, e.button.y)});
       break;
+    case SDL_MOUSEWHEEL:
+      if (input && e.wheel.which != SDL_TOUCH_MOUSEID)
+        input->QueueWheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      break;
     case SDL_MOUSEMOTION:
       if (!input || e.motion.which == SDL_TOUCH_MOUSEID) break;
       input->Queue({PointerEvent::Kind::Move, mouseAt(e.motion.x, e.motion.y)});

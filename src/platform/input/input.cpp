@@ -2,6 +2,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -47,6 +48,7 @@ void Input::DropFinger(int64_t device) {
 
 void Input::ReadInput(Scene& scene) {
   down_ = up_ = false;
+  wheel_ = std::exchange(pendingWheel_, 0.f);
   bool changed = false;  // one press or release per frame
   while (!queue_.empty()) {
     PointerEvent e = queue_.front();

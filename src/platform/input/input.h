@@ -3,6 +3,7 @@
 // owns it. Fed by the window's events (mouse and touch) or by a scripted pointer for headless
 // runs; everything queued is applied at the next ReadInput, the first phase of a frame.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -37,6 +38,12 @@ class Input final : public System {
   int fingerId() const { return fingerId_; }
   bool pointerIsTouch() const { return touch_; }
   int touchCount() const { return static_cast<int>(fingers_.size()); }
+  // Mouse-wheel notches turned in this frame, positive away from the user (scrolls up).
+  float wheel() const { return wheel_; }
+  // The window's event pump (or a test) reports a turn; it is read in the next frame.
+  void QueueWheel(float notches) {
+    if (std::isfinite(notches)) pendingWheel_ += notches;
+  }
 
   // Raw events, in order (the window's event pump calls this). An event the filter takes (an
   // advert over the game, say) never reaches the game.
@@ -77,6 +84,7 @@ class Input final : public System {
   EventFilter filter_;
   bool down_ = false, held_ = false, up_ = false, touch_ = false;
   Vec2 position_;
+  float wheel_ = 0, pendingWheel_ = 0;
   int fingerId_ = kMouseId;
   int64_t owner_ = -1;  // device that holds the pointer
   bool ownerTouch_ = false;

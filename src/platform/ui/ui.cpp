@@ -272,6 +272,12 @@ void UI::AfterUpdate(Scene& scene) {
   } else if (const Input* input = scene.GetSystem<Input>()) {
     ProcessPointer({input->GetPointerDown(), input->GetPointer(), input->GetPointerUp(), input->pointerPosition(),
                     input->fingerId()});
+    // The wheel scrolls the scroll view under the pointer, as a drag of one notch would.
+    if (input->wheel() != 0) {
+      Graphic* hit = Raycast(input->pointerPosition());
+      if (ScrollView* sv = ScrollAncestor(hit ? hit->gameObject() : nullptr))
+        sv->SetScrollOffset(sv->scrollOffset() - input->wheel() * kWheelNotchUnits);
+    }
   }
 }
 

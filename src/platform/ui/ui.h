@@ -46,6 +46,8 @@ class UI final : public System {
   bool IsPointerOverWidget() const;
   // The topmost raycast-target graphic under the point, or nullptr.
   Graphic* Raycast(Vec2 screenPos) const;
+  // Canvas units one mouse-wheel notch scrolls a scroll view by.
+  static constexpr float kWheelNotchUnits = 120;
 
   // Where the pointer comes from each frame. By default the Input system's primary pointer (none
   // when the scene has no Input); tests and tools may supply their own.
