@@ -13,6 +13,7 @@
 #include "platform/assets/instantiate.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/registry.h"
 
 namespace ink {
@@ -93,6 +94,8 @@ void GamePlayControll::LoadLevel() {
 
   if (HintScreen* hints = FlowHooks::Hints(scene())) hints->ExitHint();
   if (SoundBoard* sound = FlowHooks::Sound(scene())) sound->PlayRandomBGsound();
+  // The level's sprites are rasterised now, not in its first frame (a hitch at every level change).
+  if (RenderSystem* render = scene().GetSystem<RenderSystem>(); render && loaded) render->Prepare(scene());
 }
 
 void GamePlayControll::CheckVictory() {

@@ -44,6 +44,10 @@ void OffscreenTarget::Submit(const DrawList& list, Color background, TextureStor
   SDL_RenderPresent(impl_->renderer);
 }
 
+void OffscreenTarget::Prepare(const DrawList& list, TextureStore& store) {
+  if (impl_->backend) impl_->backend->Upload(list, store);
+}
+
 Color8 OffscreenTarget::Pixel(int x, int y) const {
   SDL_Surface* s = impl_->surface;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 0};

@@ -101,6 +101,12 @@ void RenderSystem::RenderTo(Scene& scene, RenderTarget& target) {
   target.Submit(frame_, bg, *textures_);
 }
 
+void RenderSystem::Prepare(Scene& scene) {
+  if (!target_) return;
+  BuildFrame(scene, frame_, target_->width(), target_->height(), target_->pixelScale());
+  target_->Prepare(frame_, *textures_);
+}
+
 void RenderSystem::Render(Scene& scene) {
   if (target_) RenderTo(scene, *target_);
   textures_->EndFrame();

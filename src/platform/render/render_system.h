@@ -66,6 +66,10 @@ class RenderSystem final : public System {
   Color BuildFrame(Scene& scene, DrawList& list, int width, int height, float pixelScale = 1);
   // Builds and submits one frame to `target` now (e.g. a snapshot into an offscreen target).
   void RenderTo(Scene& scene, RenderTarget& target);
+  // Builds a frame without showing it, so that the sprites it draws are rasterised and uploaded
+  // now: called right after a level loads, its first frame then costs no more than any other.
+  // Nothing happens without a target (headless runs draw nothing).
+  void Prepare(Scene& scene);
 
   // Keeps every camera's screen size at the target's before the frame's code runs.
   void ReadInput(Scene& scene) override;

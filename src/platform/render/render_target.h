@@ -24,6 +24,9 @@ class RenderTarget {
   virtual float pixelScale() const { return 1.0f; }
   // Clears to `background`, executes `list` with the textures of `store`, and shows the result.
   virtual void Submit(const DrawList& list, Color background, TextureStore& store) = 0;
+  // Uploads the textures `list` uses without drawing, so that a Submit soon after does not pay
+  // for them.
+  virtual void Prepare(const DrawList& list, TextureStore& store) {}
 };
 
 class OffscreenTarget final : public RenderTarget {
@@ -38,6 +41,7 @@ class OffscreenTarget final : public RenderTarget {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void Submit(const DrawList& list, Color background, TextureStore& store) override;
+  void Prepare(const DrawList& list, TextureStore& store) override;
 
   // The pixel at (x, y) of the last submitted frame; transparent black outside.
   Color8 Pixel(int x, int y) const;

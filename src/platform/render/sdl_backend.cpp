@@ -50,6 +50,11 @@ SDL_Texture* SdlBackend::TextureFor(TextureHandle h, TextureStore& store) {
   return u.texture;
 }
 
+void SdlBackend::Upload(const DrawList& list, TextureStore& store) {
+  for (const DrawCommand& c : list.commands())
+    if (c.texture) TextureFor(c.texture, store);
+}
+
 void SdlBackend::Execute(const DrawList& list, Color background, TextureStore& store) {
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);

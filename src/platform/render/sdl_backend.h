@@ -22,6 +22,8 @@ class SdlBackend {
 
   // Clears to `background` and draws the list (does not present).
   void Execute(const DrawList& list, Color background, TextureStore& store);
+  // Uploads the textures `list` uses that are not uploaded yet (nothing is drawn).
+  void Upload(const DrawList& list, TextureStore& store);
   // Frees every SDL texture (before the renderer goes away).
   void Reset();
 

@@ -126,6 +126,10 @@ void Window::Submit(const DrawList& list, Color background, TextureStore& store)
   impl_->presentMs = std::chrono::duration<float, std::milli>(Clock::now() - drawn).count();
 }
 
+void Window::Prepare(const DrawList& list, TextureStore& store) {
+  if (impl_->backend) impl_->backend->Upload(list, store);
+}
+
 float Window::lastDrawMs() const { return impl_->drawMs; }
 float Window::lastPresentMs() const { return impl_->presentMs; }
 

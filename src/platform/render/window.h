@@ -36,6 +36,7 @@ class Window final : public RenderTarget {
   int pointWidth() const;  // window points
   int pointHeight() const;
   void Submit(const DrawList& list, Color background, TextureStore& store) override;
+  void Prepare(const DrawList& list, TextureStore& store) override;
   // Shows the last submitted frame again (after an expose while paused).
   void Present();
 

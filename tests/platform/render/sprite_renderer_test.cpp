@@ -170,3 +170,23 @@ TEST_F(SpriteTest, PngSpritesLoadAtTheirOwnSize) {
 }
 
 }  // namespace
+
+TEST_F(SpriteTest, PrepareRastersWhatTheNextFrameDrawsWithoutShowingIt) {
+  Halves({-2, 0}, {3, 3});
+  Halves({2, 3}, {6, 6});  // another size: its own raster
+  TextureStore& store = render.textures();
+  size_t before = store.textureCount();
+  render.Prepare(scene);
+  size_t prepared = store.textureCount();
+  EXPECT_EQ(prepared, before + 2);
+  EXPECT_EQ(target.Pixel(0, 0).a, 0) << "nothing is shown before the frame";
+  Draw();
+  EXPECT_EQ(store.textureCount(), prepared) << "the frame finds its rasters made";
+  EXPECT_TRUE(Near(At({-3, 0}), kRed));
+
+  // Without a target (a headless run) there is nothing to prepare for.
+  render.SetTarget(nullptr);
+  Halves({0, -5}, {9, 9});
+  render.Prepare(scene);
+  EXPECT_EQ(store.textureCount(), prepared);
+}
