@@ -8,8 +8,14 @@
 #include "platform/assets/assets.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace ink {
+
+namespace {
+constexpr const char* kPausedNotice = "Main/UIPanel/PausedNotice";
+}  // namespace
 
 int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog) {
   GameWindowOptions window;
@@ -35,6 +41,10 @@ int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog)
     std::cerr << "inkshield: the main scene could not be loaded (see the log above)\n";
     return 2;
   }
+  // The notice that says why nothing moves while the window is in the background.
+  window.onPauseChanged = [](Scene& scene, bool paused) {
+    if (GameObject* notice = scene.Find(kPausedNotice)) notice->SetActive(paused);
+  };
   return RunGameWindow(game.scene(), window);
 }
 

@@ -12,6 +12,7 @@ INK_REGISTER_COMPONENT(CameraControll);
 
 float CameraControll::OrthographicSizeFor(int width, int height) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  if (aspect > 0.5625f) return 10.0f;
   return (0.5625f / aspect) * 10.0f;
 }
 

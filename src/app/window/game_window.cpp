@@ -155,10 +155,15 @@ int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
       // A finger or button held while the window goes away would otherwise stay down.
       if (input.GetPointer()) input.CancelPointer();
       Log::Info("app", "paused");
+      if (options.onPauseChanged) {
+        options.onPauseChanged(scene, true);
+        render.RenderTo(scene, window);
+      }
     } else if (!shouldPause && paused) {
       last = Clock::now();  // the time away does not count as game time
       log = FrameLog{};
       Log::Info("app", "resumed");
+      if (options.onPauseChanged) options.onPauseChanged(scene, false);
     }
     paused = shouldPause;
     if (paused) {

@@ -20,6 +20,9 @@ struct GameWindowOptions {
   // Called once the window is open and the scene has its render system and input, before the
   // first frame (e.g. to fit the camera or load the first screen).
   std::function<void(Scene&)> onOpen;
+  // Called when the window pauses for focus loss or the background (true) and when it resumes
+  // (false); the frame drawn right after a pause shows what it changed (a paused notice).
+  std::function<void(Scene&, bool paused)> onPauseChanged;
 };
 
 // Reads "WxH" (e.g. "540x960"); false for anything else or sizes outside 64..8192.
