@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/programmer_error.h"
 #include "platform/scene/scene.h"
 
 namespace ink {
@@ -116,6 +117,8 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+  // Still added (the caller holds the pointer), but it goes with the object at the frame's end.
+  INK_ASSERT(!IsDestroying(), "a ", c->TypeName(), " added to ", name_, ", which is being destroyed");
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));

@@ -8,6 +8,11 @@ namespace ink {
 
 class Object;
 
+namespace detail {
+// Reports the programmer error (platform/core/programmer_error.h); kept out of line.
+[[gnu::cold]] void AbsentRefDereferenced();
+}  // namespace detail
+
 // Shared between an object and every Ref to it; cleared when the object dies.
 struct LifeToken {
   Object* target = nullptr;
@@ -49,8 +54,13 @@ class Ref {
     else life_.reset();
   }
   T* get() const { return (life_ && life_->target) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Dereferencing an absent reference is a programmer error: test it (`if (ref)`) first.
+  T* operator->() const {
+    T* p = get();
+    if (!p) [[unlikely]] detail::AbsentRefDereferenced();
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }

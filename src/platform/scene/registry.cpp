@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/programmer_error.h"
 #include "platform/scene/game_object.h"
 
 namespace ink {
@@ -15,7 +16,7 @@ ComponentRegistry& ComponentRegistry::Get() {
 
 bool ComponentRegistry::Register(std::string_view name, Factory factory) {
   auto [it, inserted] = factories_.emplace(std::string(name), factory);
-  if (!inserted) Log::Error("scene", "component class ", name, " registered twice; the first stays");
+  INK_ASSERT(inserted, "component class ", name, " registered twice; the first stays");
   return inserted;
 }
 
@@ -41,7 +42,7 @@ OperationRegistry& OperationRegistry::Get() {
 bool OperationRegistry::Register(std::string_view className, std::string_view operation, Operation op) {
   std::string key = std::string(className) + "." + std::string(operation);
   auto [it, inserted] = ops_.emplace(key, op);
-  if (!inserted) Log::Error("scene", "operation ", key, " registered twice; the first stays");
+  INK_ASSERT(inserted, "operation ", key, " registered twice; the first stays");
   return inserted;
 }
 
