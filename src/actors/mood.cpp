@@ -128,7 +128,9 @@ void Mood::Burst() {
   GameObject* puff = nullptr;
   {
     Scene::ConstructionScope scope(scene());
-    puff = scene().CreateObject("DeathBurst", gameObject()->parent());
+    // On the play area beside the level copy, out of the level script's own tree.
+    GameObject* parent = GamePlayControll::instance ? GamePlayControll::instance->gameObject() : gameObject()->parent();
+    puff = scene().CreateObject("DeathBurst", parent);
     puff->transform().SetPosition(at);
     auto* fx = puff->AddComponent<ParticleEffect>();
     fx->seed = 7;  // not the scene's generator: a death must not change what the level draws next
