@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 GEN        := -G Ninja
 CMAKE_ARGS ?=
 
-.PHONY: deps build play test test-fast test-asan bench levels install clean
+.PHONY: deps build play test test-fast test-asan bench levels install clean web web-deps serve-web test-web web-size
 
 deps:
 	@bash tools/deps.sh
@@ -19,8 +19,8 @@ build: deps $(BUILD)/build.ninja
 play: build
 	./$(BUILD)/inkshield $(ARGS)
 
-# The plain suite, then the same suite under AddressSanitizer and UBSan.
-test: test-fast test-asan
+# The plain suite, then the same suite under AddressSanitizer and UBSan, then the page in a browser.
+test: test-fast test-asan test-web
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -48,5 +48,28 @@ install: build
 levels: build
 	./$(BUILD)/inkshield check $(ARGS)
 
+# The web build: libraries from Debian's source packages (cached in ~/.cache/inkshield-web),
+# then the page in $(WEB_BUILD)/page. `make serve-web HOST=0.0.0.0` serves it to the network.
+WEB_BUILD ?= build-web
+HOST      ?= 127.0.0.1
+PORT      ?= 8080
+
+web-deps:
+	@bash tools/web/deps.sh
+
+web: deps web-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target ink_audio web_touch_plan -j $(JOBS)
+	JOBS=$(JOBS) bash tools/web/build.sh $(BUILD) $(WEB_BUILD)
+
+serve-web: web
+	python3 tools/web/serve.py --dir $(WEB_BUILD)/page --host $(HOST) --port $(PORT)
+
+web-size: web
+	@python3 tools/web/bundle_size.py $(WEB_BUILD)/page
+
+test-web: web
+	@python3 tools/web/bundle_size.py $(WEB_BUILD)/page
+	node tests/web/browser_test.mjs --page $(WEB_BUILD)/page --plan ./$(BUILD)/tools/web_touch_plan
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -36,8 +36,9 @@ int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog)
     Log::Warning("app", "no main scene yet; showing the demo scene");
     return RunDemoWindow(window);
   }
-  Game game(std::move(options));
-  if (!game.Boot()) {
+  // On the heap: in the browser RunGameWindow does not return, and the game outlives this frame.
+  auto game = std::make_unique<Game>(std::move(options));
+  if (!game->Boot()) {
     std::cerr << "inkshield: the main scene could not be loaded (see the log above)\n";
     return 2;
   }
@@ -45,7 +46,7 @@ int RunWindow(const CommonOptions& common, const std::string& size, bool fpsLog)
   window.onPauseChanged = [](Scene& scene, bool paused) {
     if (GameObject* notice = scene.Find(kPausedNotice)) notice->SetActive(paused);
   };
-  return RunGameWindow(game.scene(), window);
+  return RunGameWindow(game->scene(), window);
 }
 
 }  // namespace ink

@@ -2,7 +2,8 @@
 // cool-down, rewarded videos and the banner.
 #include "services/ad_manager.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,12 +28,15 @@ namespace {
 
 constexpr const char* kSub = "ads";
 
-// "20", "2.5": the shortest text that reads back as the same float, never in exponent form.
+// "20", "2.5": the shortest text that reads back as the same float, never in exponent form (by
+// trying decimals: not every standard library has float to_chars).
 std::string ShortFloat(float v) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  if (ec != std::errc()) return std::to_string(v);
-  return std::string(buf, end);
+  for (int decimals = 0; decimals <= 45; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
+    if (std::strtof(buf, nullptr) == v) return buf;
+  }
+  return std::to_string(v);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -15,6 +16,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
+#include "platform/time/frame_loop.h"
 
 namespace ink {
 
@@ -123,71 +125,85 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
   return true;
 }
 
-int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
+namespace {
+
+// Everything the frame loop keeps between frames. On the heap: in the browser the loop outlives
+// RunGameWindow's stack frame.
+struct LoopState {
   Window window;
+  bool focused = true, visible = true, paused = false;
+  Clock::time_point last = Clock::now();
+  int frames = 0;
+  FrameLog log;
+  Pacer pacer;
+};
+
+}  // namespace
+
+int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
+  auto state = std::make_shared<LoopState>();
   WindowOptions wo;
   wo.title = options.title;
   wo.width = options.width;
   wo.height = options.height;
   wo.vsync = options.vsync;
-  if (!window.Open(wo)) {
-    std::cerr << "inkshield: cannot open a window: " << window.error() << "\n";
+  if (!state->window.Open(wo)) {
+    std::cerr << "inkshield: cannot open a window: " << state->window.error() << "\n";
     return 2;
   }
   RenderSystem& render = scene.GetOrAddSystem<RenderSystem>();
   Input& input = scene.GetOrAddSystem<Input>();
-  render.SetTarget(&window);
+  render.SetTarget(&state->window);
   if (options.onOpen) options.onOpen(scene);
 
-  bool focused = true, visible = true, paused = false;
-  auto last = Clock::now();
-  int frames = 0;
-  FrameLog log;
-  Pacer pacer;
-  while (true) {
+  RunFrameLoop([state, &scene, &render, &input, maxFrames = options.maxFrames, fpsLog = options.fpsLog,
+                vsync = options.vsync, onPauseChanged = options.onPauseChanged] {
+    LoopState& st = *state;
+    Window& window = st.window;
     // Pointer events while paused are dropped: a click that brings the window back is not a tap.
-    WindowEvents ev = EventPump::Poll(window, paused ? nullptr : &input, paused ? 100 : 0);
-    if (ev.quit) break;
-    if (ev.focus >= 0) focused = ev.focus == 1;
-    if (ev.visible >= 0) visible = ev.visible == 1;
-    bool shouldPause = !(focused && visible);
-    if (shouldPause && !paused) {
+    WindowEvents ev = EventPump::Poll(window, st.paused ? nullptr : &input, st.paused ? IdleEventWaitMs() : 0);
+    if (ev.quit) return false;
+    if (ev.focus >= 0) st.focused = ev.focus == 1;
+    if (ev.visible >= 0) st.visible = ev.visible == 1;
+    bool shouldPause = !(st.focused && st.visible);
+    if (shouldPause && !st.paused) {
       // A finger or button held while the window goes away would otherwise stay down.
       if (input.GetPointer()) input.CancelPointer();
       Log::Info("app", "paused");
-      if (options.onPauseChanged) {
-        options.onPauseChanged(scene, true);
+      if (onPauseChanged) {
+        onPauseChanged(scene, true);
         render.RenderTo(scene, window);
       }
-    } else if (!shouldPause && paused) {
-      last = Clock::now();  // the time away does not count as game time
-      log = FrameLog{};
+    } else if (!shouldPause && st.paused) {
+      st.last = Clock::now();  // the time away does not count as game time
+      st.log = FrameLog{};
       Log::Info("app", "resumed");
-      if (options.onPauseChanged) options.onPauseChanged(scene, false);
+      if (onPauseChanged) onPauseChanged(scene, false);
     }
-    paused = shouldPause;
-    if (paused) {
+    st.paused = shouldPause;
+    if (st.paused) {
       if (ev.exposed || ev.resized) render.RenderTo(scene, window);
-      continue;
+      return true;
     }
 
     auto start = Clock::now();
-    float dt = std::chrono::duration<float>(start - last).count();
-    last = start;
+    float dt = std::chrono::duration<float>(start - st.last).count();
+    st.last = start;
     // A stall (debugger, window drag) must not turn into one huge step.
     dt = std::clamp(dt, 0.0f, 0.1f);
     scene.Frame(dt);
-    ++frames;
-    if (options.fpsLog) {
+    ++st.frames;
+    if (fpsLog) {
       auto done = Clock::now();
-      log.Add(frames > 1 ? double(dt) * 1000.0 : 0.0, Ms(done - start), window.lastDrawMs(), window.lastPresentMs(),
-              scene.time().targetFrameRate);
-      log.PrintIfDue(done, scene.time().targetFrameRate);
+      st.log.Add(st.frames > 1 ? double(dt) * 1000.0 : 0.0, Ms(done - start), window.lastDrawMs(),
+                 window.lastPresentMs(), scene.time().targetFrameRate);
+      st.log.PrintIfDue(done, scene.time().targetFrameRate);
     }
-    if (options.maxFrames > 0 && frames >= options.maxFrames) break;
+    if (maxFrames > 0 && st.frames >= maxFrames) return false;
 
-    Pace(window, options.vsync, scene.time().targetFrameRate, start, pacer);
-  }
+    if (!FramesPacedByHost()) Pace(window, vsync, scene.time().targetFrameRate, start, st.pacer);
+    return true;
+  });
   render.SetTarget(nullptr);
   return 0;
 }

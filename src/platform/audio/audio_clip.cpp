@@ -1,10 +1,13 @@
-// Clip name resolution and the WAV header reader.
+// Clip name resolution and the WAV and Ogg Vorbis header readers.
 #include "platform/audio/audio_clip.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/assets/data_root.h"
 
@@ -72,7 +75,10 @@ std::optional<std::string> ResolveClipPath(std::string_view clip, std::string* e
       return std::nullopt;
     }
   }
-  return GeneratedAudioDir() + "/" + std::string(clip) + ".wav";
+  std::string base = GeneratedAudioDir() + "/" + std::string(clip);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(base + ".ogg", ec)) return base + ".ogg";
+  return base + ".wav";
 }
 
 std::optional<ClipInfo> ReadWavInfo(const std::string& path, std::string* error) {
@@ -146,6 +152,81 @@ std::optional<ClipInfo> ReadWavInfo(const std::string& path, std::string* error)
   }
   SetError(error, path + ": no audio data found");
   return std::nullopt;
+}
+
+std::optional<ClipInfo> ReadOggInfo(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetError(error, "cannot open " + path);
+    return std::nullopt;
+  }
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+  // Page: "OggS", version, flags, granule position (64 bits), serial, sequence, CRC, segment count,
+  // segment table, then the segments.
+  constexpr size_t kHead = 27;
+  size_t at = 0;
+  uint32_t serial = 0;
+  int channels = 0;
+  uint32_t rate = 0;
+  int64_t lastGranule = -1;
+  bool first = true;
+  while (at + kHead <= bytes.size()) {
+    const unsigned char* page = bytes.data() + at;
+    if (page[0] != 'O' || page[1] != 'g' || page[2] != 'g' || page[3] != 'S' || page[4] != 0) {
+      if (first) {
+        SetError(error, path + " is not an Ogg file");
+        return std::nullopt;
+      }
+      break;  // trailing bytes after the last page
+    }
+    const size_t segments = page[26];
+    if (at + kHead + segments > bytes.size()) break;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += page[kHead + i];
+    const size_t bodyAt = at + kHead + segments;
+    if (bodyAt + body > bytes.size()) break;  // a truncated page: the length so far stands
+    const uint64_t granule = uint64_t(Le32(page + 6)) | (uint64_t(Le32(page + 10)) << 32);
+    const uint32_t pageSerial = Le32(page + 14);
+    if (first) {
+      // The first packet is the Vorbis identification header: type 1, "vorbis", version,
+      // channels, sample rate.
+      const unsigned char* id = bytes.data() + bodyAt;
+      if (body < 16 || id[0] != 1 || std::string_view(reinterpret_cast<const char*>(id) + 1, 6) != "vorbis") {
+        SetError(error, path + ": the Ogg stream is not Vorbis");
+        return std::nullopt;
+      }
+      channels = id[11];
+      rate = Le32(id + 12);
+      serial = pageSerial;
+      first = false;
+    } else if (pageSerial == serial && granule != ~uint64_t(0)) {
+      lastGranule = int64_t(granule);
+    }
+    at = bodyAt + body;
+  }
+  if (first) {
+    SetError(error, path + " is not an Ogg file");
+    return std::nullopt;
+  }
+  if (channels == 0 || channels > 8 || rate == 0 || rate > 384000) {
+    SetError(error, path + ": unsupported Vorbis stream (" + std::to_string(channels) + " channels, " +
+                        std::to_string(rate) + " Hz)");
+    return std::nullopt;
+  }
+  ClipInfo info;
+  info.path = path;
+  info.sampleRate = static_cast<int>(rate);
+  info.channels = channels;
+  info.seconds = lastGranule > 0 ? static_cast<double>(lastGranule) / rate : 0.0;
+  return info;
+}
+
+std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string* error) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const size_t n = path.size();
+  if (n >= 4 && path[n - 4] == '.' && lower(path[n - 3]) == 'o' && lower(path[n - 2]) == 'g' && lower(path[n - 1]) == 'g')
+    return ReadOggInfo(path, error);
+  return ReadWavInfo(path, error);
 }
 
 }  // namespace ink

@@ -1,4 +1,5 @@
-// Audio clips: where a clip name points on disk, and what a WAV file's header says about it.
+// Audio clips: where a clip name points on disk, and what a WAV or Ogg Vorbis file's headers say
+// about it.
 #pragma once
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ struct ClipInfo {
 };
 
 // A clip name is either a sound id ("win", letters, digits, '_' and '-') that names the
-// synthesised file <generated>/audio/<id>.wav, or a path to a .wav file: absolute, or relative to
+// synthesised file <generated>/audio/<id>.wav (or <id>.ogg, where the build compressed it), or a path to a .wav file: absolute, or relative to
 // the assets folder without ".." segments. Returns nothing (and sets `error`) for anything else.
 std::optional<std::string> ResolveClipPath(std::string_view clip, std::string* error = nullptr);
 
@@ -28,5 +29,11 @@ void SetGeneratedAudioDir(std::string dir);
 // Reads the header of a PCM (8/16/24/32-bit) or float WAV file. A missing, short or malformed file
 // gives nothing and a one-line reason in `error`.
 std::optional<ClipInfo> ReadWavInfo(const std::string& path, std::string* error = nullptr);
+
+// Reads an Ogg Vorbis file's identification header and, from its last page, its length.
+std::optional<ClipInfo> ReadOggInfo(const std::string& path, std::string* error = nullptr);
+
+// ReadOggInfo for a ".ogg" path, ReadWavInfo for any other.
+std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string* error = nullptr);
 
 }  // namespace ink

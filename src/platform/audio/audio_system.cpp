@@ -11,7 +11,7 @@ namespace ink {
 
 std::optional<ClipInfo> SilentAudioBackend::Load(const std::string& path) {
   std::string error;
-  auto info = ReadWavInfo(path, &error);
+  auto info = ReadClipInfo(path, &error);
   if (!info) Log::Error("audio", "cannot load clip: ", error);
   return info;
 }

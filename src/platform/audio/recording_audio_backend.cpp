@@ -20,7 +20,7 @@ std::string ClipName(const std::string& path) {
 
 std::optional<ClipInfo> RecordingAudioBackend::Load(const std::string& path) {
   std::string error;
-  if (auto info = ReadWavInfo(path, &error)) return info;
+  if (auto info = ReadClipInfo(path, &error)) return info;
   if (std::find(warned_.begin(), warned_.end(), path) == warned_.end()) {
     warned_.push_back(path);
     Log::Warning("audio", "recording a clip without its file: ", error);

@@ -63,7 +63,7 @@ bool SdlAudioBackend::open() const { return impl_->open; }
 
 std::optional<ClipInfo> SdlAudioBackend::Load(const std::string& path) {
   std::string error;
-  auto info = ReadWavInfo(path, &error);
+  auto info = ReadClipInfo(path, &error);
   if (!info) {
     Log::Error("audio", "cannot load clip: ", error);
     return std::nullopt;

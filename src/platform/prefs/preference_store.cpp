@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/prefs/durable_storage.h"
 #include "platform/prefs/sqlite_handle.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +235,8 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
   st.Reset();
   if (rc != SQLITE_DONE)
     Log::Error(kSub, "cannot save '", key, "' = ", value, ": ", db_->conn.Error(), "; kept in memory");
+  else
+    PersistDataFolder();
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
@@ -245,6 +248,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   int rc = st.Step();
   st.Reset();
   if (rc != SQLITE_DONE) Log::Error(kSub, "cannot delete '", key, "': ", db_->conn.Error());
+  else PersistDataFolder();
 }
 
 bool PreferenceStore::IsPersistent() const { return db_ != nullptr; }

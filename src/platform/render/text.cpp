@@ -1,9 +1,12 @@
-// TextRenderer on SDL_ttf: DejaVu Sans located through fontconfig, one font per pixel size and
-// weight, each distinct string rendered once in white and cached as a texture.
+// TextRenderer on SDL_ttf: DejaVu Sans located through fontconfig (in the browser: the copy in the
+// page's bundle), one font per pixel size and weight, each distinct string rendered once in white
+// and cached as a texture.
 #include "platform/render/text.h"
 
 #include <SDL2/SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,14 @@ namespace ink {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The bundle carries the two faces under fixed names.
+std::string FindFont(const char* pattern, std::string* family) {
+  std::string_view p(pattern);
+  if (family) *family = "DejaVu Sans";
+  return p.find("Bold") != std::string_view::npos ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+}
+#else
 // Asks fontconfig for the file of a family and style; empty when it has none.
 std::string FindFont(const char* pattern, std::string* family) {
   std::string file;
@@ -39,6 +50,7 @@ std::string FindFont(const char* pattern, std::string* family) {
   FcPatternDestroy(pat);
   return file;
 }
+#endif
 
 }  // namespace
 

@@ -103,19 +103,67 @@ class OutboxWriter {
 
 }  // namespace
 
+struct AnalyticsOutbox::Writer : OutboxWriter {
+  using OutboxWriter::OutboxWriter;
+};
+
 AnalyticsOutbox::AnalyticsOutbox(std::string databasePath, OutboxOptions options)
     : path_(std::move(databasePath)), options_(options) {
   if (path_.empty()) Log::Error(kSub, "no database this run: analytics events are not kept");
+#ifdef __EMSCRIPTEN__
+  inlineWriter_ = std::make_unique<Writer>(path_);
+#else
   thread_ = std::thread([this] { Run(); });
+#endif
 }
 
 AnalyticsOutbox::~AnalyticsOutbox() {
+#ifdef __EMSCRIPTEN__
+  WriteInline(true);
+#else
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   wake_.notify_all();
   thread_.join();
+#endif
+}
+
+// The browser's writer: the same batches, transactions and failure handling as the thread's,
+// run at once on the caller's thread (a write to the page's in-memory file system is quick).
+void AnalyticsOutbox::WriteInline(bool stopping) {
+  std::vector<Event> batch;
+  batch.swap(pending_);
+  if (batch.empty()) {
+    lastFlushOk_ = true;
+    return;
+  }
+  std::string error;
+  const bool ok = inlineWriter_->Write(batch, error);
+  if (!ok && (!inlineFailing_ || stopping))
+    Log::Error(kSub, "cannot write ", batch.size(), " events to the outbox in ", path_, ": ", error);
+  if (ok && inlineFailing_) Log::Info(kSub, "outbox writes work again");
+  inlineFailing_ = !ok;
+  lastFlushOk_ = ok;
+  if (ok) return;
+  if (stopping) {
+    dropped_ += batch.size();
+    Log::Error(kSub, "dropping ", batch.size(), " analytics events at shut-down");
+    return;
+  }
+  pending_ = std::move(batch);
+  KeepFailedBatchBounded();
+}
+
+// Called with the lock held (or on the page's one thread).
+void AnalyticsOutbox::KeepFailedBatchBounded() {
+  if (pending_.size() > options_.maxPending) {
+    size_t excess = pending_.size() - options_.maxPending;
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(excess));
+    dropped_ += excess;
+    Log::Warning(kSub, "dropped ", excess, " old analytics events while the outbox cannot be written");
+  }
 }
 
 void AnalyticsOutbox::LogEvent(std::string_view name, std::string_view paramName, int value) {
@@ -127,6 +175,12 @@ void AnalyticsOutbox::ReportEvent(std::string_view name) {
 }
 
 void AnalyticsOutbox::Enqueue(Event e) {
+  if (inlineWriter_) {
+    pending_.push_back(std::move(e));
+    // While writes fail, retries wait for a full batch, as the thread waits for its interval.
+    if (!inlineFailing_ || pending_.size() >= options_.batchSize) WriteInline(false);
+    return;
+  }
   bool wake;
   {
     std::lock_guard lock(mutex_);
@@ -137,6 +191,10 @@ void AnalyticsOutbox::Enqueue(Event e) {
 }
 
 bool AnalyticsOutbox::Flush() {
+  if (inlineWriter_) {
+    WriteInline(false);
+    return lastFlushOk_;
+  }
   std::unique_lock lock(mutex_);
   const uint64_t ticket = ++flushRequested_;
   wake_.notify_one();
@@ -180,12 +238,7 @@ void AnalyticsOutbox::Run() {
         // Keep the failed batch ahead of newer events for the next attempt, within the bound.
         batch.insert(batch.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
         pending_ = std::move(batch);
-        if (pending_.size() > options_.maxPending) {
-          size_t excess = pending_.size() - options_.maxPending;
-          pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(excess));
-          dropped_ += excess;
-          Log::Warning(kSub, "dropped ", excess, " old analytics events while the outbox cannot be written");
-        }
+        KeepFailedBatchBounded();
       }
     }
     if (ticket > flushCompleted_) {

@@ -1,7 +1,9 @@
 // Local analytics: both analytics services append to an outbox table in the preference database,
-// written in batches by a background thread with its own connection.
+// written in batches by a background thread with its own connection (in the browser, which gives
+// the page one thread, on the caller's thread as each event comes).
 #pragma once
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +66,11 @@ class AnalyticsOutbox final : public AnalyticsService, public EventReporter {
     std::optional<int64_t> value;
   };
 
+  struct Writer;
   void Enqueue(Event e);
   void Run();
+  void WriteInline(bool stopping);
+  void KeepFailedBatchBounded();
 
   const std::string path_;
   const OutboxOptions options_;
@@ -77,6 +82,8 @@ class AnalyticsOutbox final : public AnalyticsService, public EventReporter {
   bool stop_ = false;
   size_t dropped_ = 0;
   std::thread thread_;
+  std::unique_ptr<Writer> inlineWriter_;  // the browser's: no writer thread there
+  bool inlineFailing_ = false;
 };
 
 struct OutboxReadResult {

@@ -1,8 +1,14 @@
 // Fatal-signal reports. Everything the handler needs (file path, frame buffer, alternate stack)
-// is prepared at start-up, so the handler itself allocates nothing.
+// is prepared at start-up, so the handler itself allocates nothing. A page gets no signals: there
+// the page's error handlers write the report into the same folder (tools/web/page/page.js), and the
+// next run lists it as it lists any other.
 #include "platform/services/local_crash_reporter.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -30,7 +36,9 @@ constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 char g_reportPath[4096];
 char g_runStarted[32];
 struct sigaction g_previous[kSignalCount];
+#ifndef __EMSCRIPTEN__
 void* g_frames[128];
+#endif
 alignas(16) char g_altStack[64 * 1024];
 std::atomic<bool> g_altStackTaken{false};
 std::atomic<LocalCrashReporter*> g_owner{nullptr};
@@ -94,8 +102,10 @@ void WriteReport(int fd, int sig, const siginfo_t* info) {
   Put(fd, "\nrun started: ");
   Put(fd, g_runStarted);
   Put(fd, "\nbacktrace:\n");
+#ifndef __EMSCRIPTEN__
   int n = backtrace(g_frames, int(sizeof g_frames / sizeof g_frames[0]));
   backtrace_symbols_fd(g_frames, n, fd);
+#endif
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
@@ -140,6 +150,9 @@ std::string SignalLineOf(const fs::path& report) {
 }  // namespace
 
 LocalCrashReporter::LocalCrashReporter(std::string crashDir) : dir_(std::move(crashDir)) {
+#ifdef __EMSCRIPTEN__
+  return;  // no signals, so no signal stack
+#endif
   bool expected = false;
   if (g_altStackTaken.compare_exchange_strong(expected, true)) {
     stack_t current{};
@@ -182,6 +195,12 @@ DependencyStatus LocalCrashReporter::CheckFolder(const std::string& dir) {
 }
 
 void LocalCrashReporter::CheckDependencies(std::function<void(DependencyStatus)> continuation) {
+#ifdef __EMSCRIPTEN__
+  // One thread in a page; the folder lives in memory, so the check is quick.
+  DependencyStatus status = CheckFolder(dir_);
+  if (continuation) continuation(status);
+  return;
+#endif
   std::thread previous;
   {
     std::lock_guard lock(mutex_);
@@ -216,8 +235,16 @@ void LocalCrashReporter::Start() {
   }
   std::memcpy(g_reportPath, path.c_str(), path.size() + 1);
   std::snprintf(g_runStarted, sizeof g_runStarted, "%s", stamp.c_str());
+#ifdef __EMSCRIPTEN__
+  // The page's error handlers write the report; they need only its path.
+  EM_ASM({ Module.inkCrashReportPath = UTF8ToString($0); }, g_reportPath);
+  started_ = true;
+  Log::Info(kSub, "crash reporting on; a report would go to ", path);
+  return;
+#else
   // The first backtrace() loads the unwinder, which allocates; do it now, not in the handler.
   backtrace(g_frames, 4);
+#endif
 
   struct sigaction sa {};
   sa.sa_sigaction = &OnFatalSignal;

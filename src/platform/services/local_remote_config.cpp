@@ -1,13 +1,19 @@
-// Remote configuration over libcurl. The worker only produces a result; every piece of state the
-// game reads changes on the main thread, inside the posted completion.
+// Remote configuration over libcurl (in the browser: the page's fetch). The transfer only
+// produces a result; every piece of state the game reads changes on the main thread, inside the
+// posted completion.
 #include "platform/services/local_remote_config.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,10 +32,12 @@ struct FetchResult {
   std::map<std::string, double, std::less<>> values;
 };
 
+#ifndef __EMSCRIPTEN__
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 std::string SchemeOf(const std::string& address) {
   auto colon = address.find("://");
@@ -39,6 +47,7 @@ std::string SchemeOf(const std::string& address) {
   return scheme;
 }
 
+#ifndef __EMSCRIPTEN__
 struct Transfer {
   std::string body;
   size_t limit = 0;
@@ -59,6 +68,7 @@ struct Transfer {
     return static_cast<Transfer*>(self)->cancel->load() ? 1 : 0;
   }
 };
+#endif
 
 FetchResult Parse(const std::string& body) {
   FetchResult r;
@@ -83,18 +93,72 @@ FetchResult Parse(const std::string& body) {
   return r;
 }
 
+// Empty when the address may be fetched; otherwise why not.
+std::string CheckAddress(const std::string& address) {
+  if (address.empty()) return "no address configured";
+  const std::string scheme = SchemeOf(address);
+#ifdef __EMSCRIPTEN__
+  // A page reads no files; a relative address names a file beside the page.
+  if (scheme.empty() && address.find(':') == std::string::npos) return {};
+  if (scheme != "http" && scheme != "https") return "unsupported address (only http and https): " + address;
+#else
+  if (scheme != "http" && scheme != "https" && scheme != "file")
+    return "unsupported address (only http, https and file): " + address;
+#endif
+  return {};
+}
+
+#ifdef __EMSCRIPTEN__
+// One fetch on the main thread; `done` runs once, from the browser's callback.
+struct WebTransfer {
+  size_t maxBytes = 0;
+  std::function<void(FetchResult)> done;
+
+  static void Finish(emscripten_fetch_t* fetch) {
+    auto* t = static_cast<WebTransfer*>(fetch->userData);
+    FetchResult r;
+    if (fetch->status < 200 || fetch->status > 299) {
+      r.error = fetch->status == 0 ? std::string("the address could not be reached or timed out")
+                                   : "HTTP status " + std::to_string(fetch->status);
+    } else if (fetch->numBytes > t->maxBytes) {
+      r.error = "the body is larger than " + std::to_string(t->maxBytes) + " bytes";
+    } else {
+      r = Parse(std::string(fetch->data, size_t(fetch->numBytes)));
+    }
+    emscripten_fetch_close(fetch);
+    auto done = std::move(t->done);
+    delete t;
+    done(std::move(r));
+  }
+};
+
+void StartDownload(const std::string& address, double timeoutSeconds, size_t maxBytes,
+                   std::function<void(FetchResult)> done) {
+  if (std::string why = CheckAddress(address); !why.empty()) {
+    FetchResult r;
+    r.error = std::move(why);
+    done(std::move(r));
+    return;
+  }
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  attr.timeoutMSecs = static_cast<unsigned long>(std::max(1.0, timeoutSeconds * 1000));
+  attr.userData = new WebTransfer{maxBytes, std::move(done)};
+  attr.onsuccess = &WebTransfer::Finish;
+  attr.onerror = &WebTransfer::Finish;
+  emscripten_fetch(&attr, address.c_str());
+}
+#else
 FetchResult Download(const std::string& address, double timeoutSeconds, size_t maxBytes,
                      const std::atomic<bool>& cancel) {
   FetchResult r;
-  if (address.empty()) {
-    r.error = "no address configured";
+  if (std::string why = CheckAddress(address); !why.empty()) {
+    r.error = std::move(why);
     return r;
   }
   const std::string scheme = SchemeOf(address);
-  if (scheme != "http" && scheme != "https" && scheme != "file") {
-    r.error = "unsupported address (only http, https and file): " + address;
-    return r;
-  }
   CURL* curl = curl_easy_init();
   if (!curl) {
     r.error = "cannot start a transfer";
@@ -142,6 +206,7 @@ FetchResult Download(const std::string& address, double timeoutSeconds, size_t m
   }
   return Parse(t.body);
 }
+#endif
 
 }  // namespace
 
@@ -160,7 +225,9 @@ LocalRemoteConfig::LocalRemoteConfig(MainQueue& mainQueue, RemoteConfigOptions o
       options_(std::move(options)),
       core_(std::make_shared<Core>()),
       cancel_(std::make_shared<std::atomic<bool>>(false)) {
+#ifndef __EMSCRIPTEN__
   InitCurlOnce();
+#endif
 }
 
 LocalRemoteConfig::~LocalRemoteConfig() {
@@ -195,9 +262,7 @@ void LocalRemoteConfig::Fetch(double cacheExpirySeconds, std::function<void()> c
   Log::Info(kSub, "fetching ", options_.address.empty() ? std::string("(no address)") : options_.address);
 
   std::weak_ptr<Core> weak = core_;
-  worker_ = std::thread([this, weak, address = options_.address, timeout = options_.timeoutSeconds,
-                         maxBytes = options_.maxBodyBytes, cancel = cancel_] {
-    FetchResult result = Download(address, timeout, maxBytes, *cancel);
+  auto deliver = [this, weak](FetchResult result) {
     queue_.Post([this, weak, result = std::move(result)]() mutable {
       auto core = weak.lock();
       if (!core) return;
@@ -216,7 +281,20 @@ void LocalRemoteConfig::Fetch(double cacheExpirySeconds, std::function<void()> c
       core->completions.clear();
       for (auto& c : completions) c();
     });
+  };
+#ifdef __EMSCRIPTEN__
+  // The browser's fetch completes on the main thread; the posted completion finds the service
+  // gone through `weak` if it was destroyed meanwhile.
+  StartDownload(options_.address, options_.timeoutSeconds, options_.maxBodyBytes,
+                [weak, deliver](FetchResult result) {
+                  if (weak.lock()) deliver(std::move(result));
+                });
+#else
+  worker_ = std::thread([deliver, address = options_.address, timeout = options_.timeoutSeconds,
+                         maxBytes = options_.maxBodyBytes, cancel = cancel_] {
+    deliver(Download(address, timeout, maxBytes, *cancel));
   });
+#endif
 }
 
 void LocalRemoteConfig::Activate() { core_->active = core_->fetched; }

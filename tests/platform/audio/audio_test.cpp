@@ -2,6 +2,7 @@
 // header reader with malformed files, and the SDL_mixer backend's silent fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +302,81 @@ TEST(AudioClipTest, WavHeaderReaderAcceptsGoodFilesAndNamesWhatIsWrongWithBadOne
   std::string error;
   EXPECT_FALSE(ReadWavInfo(dir.str() + "/none.wav", &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// One Ogg page: the header fields the reader looks at, a segment table for `body`, no CRC (the
+// reader does not check it, as a decoder would).
+std::string OggPage(uint64_t granule, uint32_t serial, const std::string& body) {
+  std::string page = "OggS";
+  page.push_back('\0');
+  page.push_back('\0');
+  Put32(page, uint32_t(granule));
+  Put32(page, uint32_t(granule >> 32));
+  Put32(page, serial);
+  Put32(page, 0);  // sequence
+  Put32(page, 0);  // CRC
+  std::string segments;
+  size_t left = body.size();
+  do {
+    size_t n = std::min<size_t>(left, 255);
+    segments.push_back(char(n));
+    left -= n;
+  } while (left > 0 || uint8_t(segments.back()) == 255);
+  page.push_back(char(segments.size()));
+  return page + segments + body;
+}
+
+std::string VorbisId(int channels, uint32_t rate) {
+  std::string id = "\x01vorbis";
+  Put32(id, 0);
+  id.push_back(char(channels));
+  Put32(id, rate);
+  id += std::string(14, '\0');  // bit rates, block sizes, framing
+  return id;
+}
+
+TEST(AudioClipTest, OggReaderTakesTheLengthFromTheLastPageAndRejectsWhatIsNotVorbis) {
+  TempDir dir;
+  const std::string head = OggPage(0, 7, VorbisId(2, 44100));
+  const std::string audio1 = OggPage(44100, 7, std::string(300, 'a'));
+  const std::string audio2 = OggPage(88200, 7, std::string(40, 'b'));
+  struct Case { std::string name, bytes; double seconds; };  // seconds < 0: rejected
+  const std::vector<Case> cases = {
+      {"two seconds", head + audio1 + audio2, 2.0},
+      {"another stream's pages do not count", head + audio1 + OggPage(999999, 8, "x"), 1.0},
+      {"a truncated last page: the length so far", head + audio1 + audio2.substr(0, 40), 1.0},
+      {"headers only", head, 0.0},
+      {"empty", "", -1},
+      {"not ogg", "RIFF" + head.substr(4), -1},
+      {"not vorbis", OggPage(0, 7, "OpusHead" + std::string(11, '\0')) + audio1, -1},
+      {"no channels", OggPage(0, 7, VorbisId(0, 44100)) + audio1, -1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto info = ReadClipInfo(dir.Write("c.ogg", c.bytes), &error);
+    if (c.seconds < 0) {
+      EXPECT_FALSE(info);
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(info) << error;
+      EXPECT_NEAR(info->seconds, c.seconds, 1e-6);
+      EXPECT_EQ(info->channels, 2);
+      EXPECT_EQ(info->sampleRate, 44100);
+    }
+  }
+}
+
+TEST(AudioClipTest, SoundIdsPreferTheCompressedFileWhereTheBuildMadeOne) {
+  TempDir dir;
+  const std::string before = GeneratedAudioDir();
+  SetGeneratedAudioDir(dir.str());
+  dir.Write("win.ogg", OggPage(0, 1, VorbisId(1, 22050)));
+  dir.Write("win.wav", WavBytes(0.1));
+  dir.Write("lose.wav", WavBytes(0.1));
+  EXPECT_EQ(ResolveClipPath("win"), dir.str() + "/win.ogg");
+  EXPECT_EQ(ResolveClipPath("lose"), dir.str() + "/lose.wav");
+  SetGeneratedAudioDir(before);
 }
 
 TEST(SdlAudioBackendTest, PlaysOnTheDummyDeviceAndRunsSilentWhenNoDeviceOpens) {
