@@ -9,7 +9,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 prefix="${INK_WEB_PREFIX:-$(bash "$root/tools/web/build_libs.sh" | tail -1)}"
 audio="$(cd "$desktop" && pwd)/generated/audio"
 mkdir -p "$out"
-if [ ! -f "$out/build.ninja" ] || ! grep -qF "INK_WEB_PREFIX:PATH=$prefix" "$out/CMakeCache.txt" 2>/dev/null; then
+if [ ! -f "$out/build.ninja" ] || ! grep -qxF "INK_WEB_PREFIX:PATH=$prefix" "$out/CMakeCache.txt" ||
+   ! grep -qxF "INK_WEB_AUDIO_DIR:PATH=$audio" "$out/CMakeCache.txt"; then
   emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DINK_WEB_PREFIX:PATH="$prefix" -DINK_WEB_AUDIO_DIR:PATH="$audio" >"$out/configure.log" 2>&1 || {
       cat "$out/configure.log" >&2; exit 1; }

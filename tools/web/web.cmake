@@ -31,7 +31,8 @@ add_executable(inkshield ${INK_PLATFORM_SOURCES} ${INK_GAME_SOURCES} ${INK_APP_S
 target_include_directories(inkshield BEFORE PRIVATE ${INK_WEB_DIR}/include
   ${INK_WEB_PREFIX}/include/SDL2 ${INK_WEB_PREFIX}/include)
 target_include_directories(inkshield PRIVATE src SYSTEM ${INK_WEB_HEADERS})
-target_compile_definitions(inkshield PRIVATE INK_ASSETS_DIR="/assets" INK_GENERATED_DIR="/generated")
+# No executable path in a page: the data root is the working folder, "/", which holds /assets
+# and /generated from the bundle.
 # EM_ASM's $0 arguments and the pre-standard coroutine header are expected here.
 target_compile_options(inkshield PRIVATE ${INK_WEB_COMPILE} -Wno-deprecated-experimental-coroutine
   -Wno-dollar-in-identifier-extension)
