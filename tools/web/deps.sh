@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-packages=(emscripten clang-16 lld-16 vorbis-tools chromium dpkg-dev cmake ninja-build xz-utils nodejs npm)
+packages=(emscripten clang-16 lld-16 vorbis-tools chromium dpkg-dev cmake ninja-build xz-utils tcl python3)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
@@ -32,6 +32,9 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# A node that came with its own npm (not Debian's) serves as well.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web deps: installing ${missing[*]}"
   apt_update || { echo "web deps: apt-get update failed" >&2; exit 1; }
@@ -39,7 +42,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 # apt-get source needs the source lists read at least once.
 if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
-  apt_update=0; updated=0; apt_update
+  updated=0; apt_update
 fi
 
 # The browser test's driver, pinned by its lock file.
