@@ -53,7 +53,7 @@ INK_REGISTER_COMPONENT(Level1);
 // The plain aimed shot: pre-aim on the first frame, then the sound and the shot at the release,
 // both aimed one unit above the characters. Only the factors and the sound differ from level to
 // level: one class template, each level its own type under its own name.
-template <FixedName Name, float PreAim, FixedName Sound, float Shot>
+template <FixedName Name, FixedFloat PreAim, FixedName Sound, FixedFloat Shot>
 class AimedShotLevel : public Level {
   INK_NAMED_COMPONENT(AimedShotLevel, Name)
  public:

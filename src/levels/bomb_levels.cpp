@@ -268,7 +268,7 @@ INK_REGISTER_COMPONENT(Level98);
 
 // Every bomber level is the same script apart from the way the plane flies: one class template,
 // each level its own type registered by its own name.
-template <FixedName Name, float Velocity>
+template <FixedName Name, FixedFloat Velocity>
 class BomberLevel final : public Level {
   INK_NAMED_COMPONENT(BomberLevel, Name)
  public:

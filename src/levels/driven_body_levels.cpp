@@ -190,7 +190,7 @@ INK_REGISTER_COMPONENT(Level110);
 
 // The car is pushed only while the carried character lives; the lock waits one frame so that it
 // comes after the character's own first-frame freeze. Levels 111 and 113 differ only in the push.
-template <FixedName Name, float CarPush>
+template <FixedName Name, FixedFloat CarPush>
 class CarriedLevel final : public Level {
   INK_NAMED_COMPONENT(CarriedLevel, Name)
  public:

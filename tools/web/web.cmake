@@ -30,7 +30,8 @@ add_executable(inkshield ${INK_PLATFORM_SOURCES} ${INK_GAME_SOURCES} ${INK_APP_S
 # Our <coroutine> comes first; the SDL2 headers must come before Emscripten's SDL1 ones.
 target_include_directories(inkshield BEFORE PRIVATE ${INK_WEB_DIR}/include
   ${INK_WEB_PREFIX}/include/SDL2 ${INK_WEB_PREFIX}/include)
-target_include_directories(inkshield PRIVATE src SYSTEM ${INK_WEB_HEADERS})
+target_include_directories(inkshield PRIVATE src)
+target_include_directories(inkshield SYSTEM PRIVATE ${INK_WEB_HEADERS})
 # No executable path in a page: the data root is the working folder, "/", which holds /assets
 # and /generated from the bundle.
 # EM_ASM's $0 arguments and the pre-standard coroutine header are expected here.

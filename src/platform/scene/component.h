@@ -1,6 +1,7 @@
 // Component: behaviour attached to a GameObject; the scene calls its hooks in the frame order.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,15 @@ struct FixedName {
   constexpr FixedName(const char (&name)[N]) {
     for (size_t i = 0; i < N; ++i) text[i] = name[i];
   }
+};
+
+// A float as a template argument (`AimedShotLevel<"Level8", 20.0f, ...>`). Not every compiler
+// takes a float parameter (clang before 18 does not, which the web build uses), so the bits ride
+// in an integer (the builtin, since this standard library of the web build lacks std::bit_cast).
+struct FixedFloat {
+  uint32_t bits = 0;
+  constexpr FixedFloat(float value) : bits(__builtin_bit_cast(uint32_t, value)) {}
+  constexpr operator float() const { return __builtin_bit_cast(float, bits); }
 };
 
 // INK_COMPONENT for a class template `Self` whose registered name is its FixedName parameter.
