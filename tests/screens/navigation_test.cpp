@@ -77,10 +77,17 @@ TEST_P(PauseChoice, LeadsWhereItSays) {
   g.Frame();
   EXPECT_EQ(g.Shown(paths::kPauseMenu), c.menuStays);
   EXPECT_EQ(g.scene().time().timeScale, c.menuStays ? 0.f : 1.f);
-  if (c.sameCopy) EXPECT_EQ(LevelCopy(), copy);
-  else EXPECT_NE(LevelCopy(), copy);
-  if (!c.shown.empty()) EXPECT_TRUE(g.Shown(c.shown)) << c.shown;
-  if (!c.hidden.empty()) EXPECT_FALSE(g.Shown(c.hidden)) << c.hidden;
+  if (c.sameCopy) {
+    EXPECT_EQ(LevelCopy(), copy);
+  } else {
+    EXPECT_NE(LevelCopy(), copy);
+  }
+  if (!c.shown.empty()) {
+    EXPECT_TRUE(g.Shown(c.shown)) << c.shown;
+  }
+  if (!c.hidden.empty()) {
+    EXPECT_FALSE(g.Shown(c.hidden)) << c.hidden;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,7 +133,9 @@ TEST_P(SkipQuestion, SpendsNothingUntilConfirmed) {
   EXPECT_EQ(Stars(), c.stars);
   EXPECT_EQ(g.fakes().ads.rewardedVideosShown, 0);
   ASSERT_TRUE(g.Tap(c.yes ? paths::kSkipYes : paths::kSkipNo));
-  if (c.expectVideos) ASSERT_TRUE(g.fakes().ads.FinishRewardedVideo(true));
+  if (c.expectVideos) {
+    ASSERT_TRUE(g.fakes().ads.FinishRewardedVideo(true));
+  }
   EXPECT_FALSE(g.Shown(paths::kSkipConfirm));
   EXPECT_EQ(g.prefs().GetInt("Level", 0), c.expectLevel);
   EXPECT_EQ(Stars(), c.expectStars);
