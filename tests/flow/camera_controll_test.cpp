@@ -30,7 +30,9 @@ TEST_P(CameraFit, ShowsElevenAndAQuarterUnitsAcrossOrTheWholeHeight) {
   // The playfield is always whole: 11.25 units across at least, 20 units of height at least.
   EXPECT_GE(camera->viewSize().x, CameraControll::kVisibleWidth - 1e-4f);
   EXPECT_GE(camera->viewSize().y, 20 - 1e-4f);
-  if (c.width * 16 <= c.height * 9) EXPECT_NEAR(camera->viewSize().x, CameraControll::kVisibleWidth, 1e-4f);
+  if (c.width * 16 <= c.height * 9) {
+    EXPECT_NEAR(camera->viewSize().x, CameraControll::kVisibleWidth, 1e-4f);
+  }
 
   // Set once: a later change of the screen does not refit.
   camera->SetScreenSize(c.height, c.width);
