@@ -1374,16 +1374,17 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   // Parents first, so that when a body is reached its object's parents are final. Since the
   // last sync only these writes have changed transforms, so with no Body below another only
   // the moved ones have anything to write.
-  auto write = [](Body& b, const Transform& t) {  // a simulated body's own pose is the last word on its object
+  auto write = [](Body& b, const Transform& t, Transform::ParentFrame& frame) {  // a simulated body's own pose is the last word on its object
     Vec2 p = FromB2(b.b2_->GetPosition());
     float degrees = b.b2_->GetAngle() * kRad2Deg;
-    b.transform().SetPositionAndRotation2D(p, b.ObjectAngle(degrees));
+    b.transform().SetPositionAndRotation2D(p, b.ObjectAngle(degrees), frame);
     b.syncedPosition_ = p;
     b.syncedAngle_ = degrees;
     b.syncedVersion_ = t.version();
   };
   if (w.UpdateOrder() == 0) {
-    for (Body* b : w.moved) write(*b, b->transform());
+    Transform::ParentFrame frame;  // the parents of bodies are no bodies' objects: they stay put
+    for (Body* b : w.moved) write(*b, b->transform(), frame);
   } else {
     for (Body* b : w.order) {
       if (!b->b2_) continue;
@@ -1393,7 +1394,8 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
         w.CheckMoved(*b);  // kinematic, static or off: it goes where its object was carried
         continue;
       }
-      if (b->moved_ || carried) write(*b, t);
+      Transform::ParentFrame frame;
+      if (b->moved_ || carried) write(*b, t, frame);
     }
   }
   if (w.scene) w.seenChanges = w.scene->objectChanges();

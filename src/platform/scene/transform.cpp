@@ -70,6 +70,11 @@ Quat EulerZ(float degrees) {
 // A body writes its pose through this after every step: the parent's frame is worked out once,
 // and an object turned about z only (every 2D body) skips the Euler round trip.
 void Transform::SetPositionAndRotation2D(Vec2 world, float degrees) {
+  ParentFrame frame;
+  SetPositionAndRotation2D(world, degrees, frame);
+}
+
+void Transform::SetPositionAndRotation2D(Vec2 world, float degrees, ParentFrame& frame) {
   GameObject* parent = owner_.parent();
   if (!parent) {
     Quat q = localRotation_;
@@ -81,17 +86,21 @@ void Transform::SetPositionAndRotation2D(Vec2 world, float degrees) {
     SetLocalRotation(target);
     return;
   }
-  const Transform& up = parent->transform();
-  Mat4 frame = up.localToWorld();
-  Quat turn = up.rotation();
-  Quat current = turn * localRotation_;
+  if (frame.parent != parent) {
+    const Transform& up = parent->transform();
+    frame.parent = parent;
+    frame.toWorld = up.localToWorld();
+    frame.toLocal = frame.toWorld.InverseAffine();
+    frame.turn = up.rotation();
+  }
+  Quat current = frame.turn * localRotation_;
   Quat target = current.x == 0 && current.y == 0 ? EulerZ(degrees) : [&] {
     Vec3 e = current.ToEuler();
     return Quat::Euler(e.x, e.y, degrees);
   }();
-  float z = frame.MultiplyPoint(localPosition_).z;
-  SetLocalPosition(frame.InverseAffine().MultiplyPoint({world, z}));
-  SetLocalRotation(turn.Inverse() * target);
+  float z = frame.toWorld.MultiplyPoint(localPosition_).z;
+  SetLocalPosition(frame.toLocal.MultiplyPoint({world, z}));
+  SetLocalRotation(frame.turn.Inverse() * target);
 }
 
 }  // namespace ink

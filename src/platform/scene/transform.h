@@ -29,6 +29,14 @@ class Transform {
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
   // Sets world position and the z angle (degrees) in one go, as a 2D body does after a step.
   void SetPositionAndRotation2D(Vec2 world, float degrees);
+  // The same for many objects in a row: the parent's frame is worked out once per parent. Valid
+  // only while no parent in use changes (the objects written are none of them above another).
+  struct ParentFrame {
+    const GameObject* parent = nullptr;
+    Mat4 toWorld, toLocal;
+    Quat turn;
+  };
+  void SetPositionAndRotation2D(Vec2 world, float degrees, ParentFrame& frame);
   float rotation2D() const;  // world angle about z, degrees, from the x axis as it is drawn
 
   Mat4 localToWorld() const;
