@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/body.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -25,7 +26,9 @@ void LinesDrawer::Reflect(FieldVisitor& v) {
   v.Field("lineTemplate", lineTemplate);
   v.Field("cantDrawOverLayer", cantDrawOverLayer);
   v.Field("Player", Player);
+  v.Field("solidLayers", solidLayers);
   v.Field("lineColor", lineColor);
+  v.Field("deadlyLineColor", deadlyLineColor);
   v.Field("linePointsMinDistance", linePointsMinDistance);
   v.Field("lineWidth", lineWidth);
   v.Field("CantDrawOverlayer", CantDrawOverlayer);
@@ -91,19 +94,31 @@ void LinesDrawer::BeginDraw() {
   }
   currentLine = line;
   lines.emplace_back(line);
+  stoppedBy_.Reset();
 
   line->UsePhysics(false);
-  line->SetLineColor(lineColor);
+  const Level* level = GamePlayControll::instance ? GamePlayControll::instance->level.get() : nullptr;
+  line->SetLineColor(level && level->_linedestroy ? deadlyLineColor : lineColor);
   line->SetPointsMinDistance(linePointsMinDistance);
   line->SetLineWidth(lineWidth);
 }
 
-bool LinesDrawer::Blocked(Vec2 p) const {
+Collider* LinesDrawer::Blocker(Vec2 p) const {
   PhysicsWorld* world = scene().GetSystem<PhysicsWorld>();
-  if (!world) return false;
+  if (!world) return nullptr;
   const float radius = lineWidth / 3.0f;
-  return world->OverlapCircleAny(p, radius, LayerMask(cantDrawOverLayer)) ||
-         world->OverlapCircleAny(p, radius, LayerMask(Player));
+  // No-draw areas and characters stop the pen with any collider; scenery only with a solid one,
+  // so that a line can still reach into a trigger (a socket's contact area). Bodies held until
+  // the release count as much as live ones: a line drawn through a held weight would be inside
+  // it the moment it is switched on.
+  const LayerMask always = LayerMask(cantDrawOverLayer) | LayerMask(Player);
+  const LayerMask mask = always | LayerMask(solidLayers);
+  auto stops = [always](Collider* c) { return !c->isTrigger() || (always & Layers::Bit(c->gameObject()->layer())); };
+  for (Collider* c : world->OverlapCircle(p, radius, mask))
+    if (stops(c)) return c;
+  for (Collider* c : world->OverlapCircleHeld(p, radius, mask))
+    if (stops(c)) return c;
+  return nullptr;
 }
 
 void LinesDrawer::Draw() {
@@ -111,8 +126,11 @@ void LinesDrawer::Draw() {
   if (!input || !cam) return;
   const Vec2 p = cam->ScreenToWorld(input->pointerPosition());
 
-  if (Blocked(p)) {
-    if (drawing) EndDraw();
+  if (Collider* blocker = Blocker(p)) {
+    if (drawing) {
+      stoppedBy_ = blocker->gameObject();
+      EndDraw();
+    }
     return;
   }
   drawing = true;

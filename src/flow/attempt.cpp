@@ -20,8 +20,9 @@ const char* AttemptResultText(AttemptResult result) {
   return "not released";
 }
 
-std::vector<Vec2> HarmlessStroke(const Camera& camera) {
-  const Vec2 min = camera.viewMin(), max = camera.viewMax();
+std::vector<Vec2> HarmlessStroke(const Camera& camera) { return HarmlessStroke(camera.viewMin(), camera.viewMax()); }
+
+std::vector<Vec2> HarmlessStroke(Vec2 min, Vec2 max) {
   const float y = max.y - (max.y - min.y) * 0.2f;
   const Vec2 from{min.x + 0.75f, y}, to{min.x + 2.25f, y};
   std::vector<Vec2> points;
@@ -66,9 +67,14 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
     input->ScriptReleaseWorld(stroke.back());
     frame();
   }
-  if (LinesDrawer* drawer = LinesDrawer::instance; drawer && drawer->drawn())
+  if (LinesDrawer* drawer = LinesDrawer::instance; drawer && drawer->drawn()) {
     for (const Ref<Line>& line : drawer->lines)
       if (line && line->pointsCount > 1) report.linePoints = line->pointsCount;
+    if (const GameObject* stop = drawer->stoppedBy()) {
+      report.stoppedBy = stop->name();
+      for (const GameObject* p = stop->parent(); p; p = p->parent()) report.stoppedBy = p->name() + "/" + report.stoppedBy;
+    }
+  }
 
   // The countdown gives its verdict five seconds after the release; a second more is slack.
   while (!judged()) {

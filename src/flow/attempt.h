@@ -34,6 +34,8 @@ struct AttemptReport {
   int frames = 0;
   int linePoints = 0;      // points of the accepted line, 0 when none was accepted
   int shields = 0;         // ink shields of a won attempt (1 to 3), 0 otherwise
+  // Path of the object the pen stopped at before the stroke's end ("" when it did not stop).
+  std::string stoppedBy;
 };
 
 // Plays level `level` in `scene`, which must hold what the main scene holds: the progress store
@@ -49,5 +51,7 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
 // A short horizontal stroke near the top-left corner of what `camera` shows, a fifth of the height
 // below the top edge (clear of the title bar): 1.5 world units, 16 points.
 std::vector<Vec2> HarmlessStroke(const Camera& camera);
+// The same for a camera that shows [min, max].
+std::vector<Vec2> HarmlessStroke(Vec2 min, Vec2 max);
 
 }  // namespace ink

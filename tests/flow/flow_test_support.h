@@ -252,6 +252,18 @@ struct PlayWorld : FlowWorld {
     return out;
   }
 
+  // Gives the drawer the layer masks the game's main scene gives it, read from that scene's file.
+  void UseGameMasks() {
+    Assets real(INK_ASSETS_DIR);
+    LoadResult main = real.LoadTemplate("scenes/Main");
+    if (!main) throw std::runtime_error("the main scene does not load");
+    const LinesDrawer* game = main->root().GetComponentInChildren<LinesDrawer>(true);
+    if (!game) throw std::runtime_error("the main scene has no LinesDrawer");
+    drawer->cantDrawOverLayer = game->cantDrawOverLayer;
+    drawer->Player = game->Player;
+    drawer->solidLayers = game->solidLayers;
+  }
+
   // Sets a reflected field that the class keeps private (template data), as a template would.
   template <class T>
   static void SetField(Component& c, std::string_view name, T value) {

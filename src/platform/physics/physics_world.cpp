@@ -1463,6 +1463,49 @@ bool PhysicsWorld::OverlapCircleAny(Vec2 centre, float radius, LayerMask mask) {
   return !q.found.empty();
 }
 
+std::vector<Collider*> PhysicsWorld::OverlapCircleHeld(Vec2 centre, float radius, LayerMask mask) {
+  if (!math::IsFinite(centre) || !Finite(radius) || radius < 0) {
+    Log::Error("physics", "circle overlap at ", centre, " with radius ", radius, " ignored: not a valid circle");
+    return {};
+  }
+  Sync();
+  b2CircleShape circle;
+  circle.m_p = ToB2(centre);
+  circle.m_radius = radius;
+  b2Transform identity;
+  identity.SetIdentity();
+  // Switched-off bodies have no broad-phase proxies, so each one is tested by hand; a level holds
+  // few of them.
+  std::vector<Collider*> found;
+  for (Body* b : impl_->bodies) {
+    if (!b->b2_ || b->b2_->IsEnabled()) continue;
+    for (b2Fixture* f = b->b2_->GetFixtureList(); f; f = f->GetNext()) {
+      Collider* c = ColliderOf(f);
+      if (!c || !(mask & Layers::Bit(c->gameObject()->layer()))) continue;
+      if (std::find(found.begin(), found.end(), c) != found.end()) continue;
+      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, b->b2_->GetTransform())) found.push_back(c);
+    }
+  }
+  return found;
+}
+
+bool PhysicsWorld::ShapeBounds(const Collider& collider, Vec2& min, Vec2& max) {
+  Sync();
+  bool any = false;
+  for (b2Fixture* f : collider.fixtures_) {
+    const b2Shape* shape = f->GetShape();
+    for (int child = 0; child < shape->GetChildCount(); ++child) {
+      b2AABB box;
+      shape->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+      const Vec2 lo = FromB2(box.lowerBound), hi = FromB2(box.upperBound);
+      min = any ? Vec2{std::min(min.x, lo.x), std::min(min.y, lo.y)} : lo;
+      max = any ? Vec2{std::max(max.x, hi.x), std::max(max.y, hi.y)} : hi;
+      any = true;
+    }
+  }
+  return any;
+}
+
 PhysicsWorld::Stats PhysicsWorld::stats() const {
   const Impl& w = *impl_;
   Stats s;

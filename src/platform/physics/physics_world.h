@@ -50,6 +50,10 @@ class PhysicsWorld final : public System {
   // each once, in a fixed order. Colliders of bodies that are not simulated are not found.
   std::vector<Collider*> OverlapCircle(Vec2 centre, float radius, LayerMask mask = Layers::kAll);
   bool OverlapCircleAny(Vec2 centre, float radius, LayerMask mask = Layers::kAll);
+  // The same look among the colliders of bodies that are not simulated (held until a release).
+  std::vector<Collider*> OverlapCircleHeld(Vec2 centre, float radius, LayerMask mask = Layers::kAll);
+  // The world-space box around a collider's shapes (held bodies' too); false when it has none.
+  bool ShapeBounds(const Collider& collider, Vec2& min, Vec2& max);
 
   struct Stats {
     int bodies = 0;          // Body components in the world
