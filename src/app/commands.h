@@ -31,11 +31,12 @@ struct CheckOptions {
   bool json = false;
   std::string snapshots;  // folder for PNGs
   int jobs = 0;           // parallel attempts; 0 = one per core
+  bool report = false;    // also the difficulty measure: hint variations and random strokes
 };
 int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options, const std::string& self);
 
 // The child process of `check`: all attempts at one level, one line each.
-int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots);
+int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots, bool report);
 int ReplayCommand(const CommonOptions& common, const std::string& file);
 int AnalyticsCommand(const CommonOptions& common, int last);
 

@@ -18,9 +18,14 @@
 #include "app/commands.h"
 #include "app/game.h"
 #include "app/headless.h"
+#include "drawing/lines_drawer.h"
+#include "flow/game_play_controll.h"
 #include "flow/hint_stroke.h"
+#include "flow/stroke_battery.h"
 #include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 extern char** environ;
 
@@ -67,6 +72,8 @@ int PlayAndPrint(const CommonOptions& common, int level, const std::string& stro
       return 2;
     }
   }
+  if (!outcome.report.stoppedBy.empty())
+    std::cout << "level " << level << ": the pen stopped at " << outcome.report.stoppedBy << "\n";
   std::cout << "level " << level << ": " << AttemptResultText(outcome.report.result);
   if (outcome.report.result == AttemptResult::Won)
     std::cout << ", " << outcome.report.shields << (outcome.report.shields == 1 ? " shield" : " shields");
@@ -86,6 +93,14 @@ constexpr Variant kVariants[] = {
 };
 constexpr int kVariantCount = int(std::size(kVariants));
 
+// One stroke of the battery, the report's hint variations or its random strokes, and its verdict.
+struct StrokeResult {
+  std::string name;
+  bool characterRelative = false;
+  std::string result;
+  bool won() const { return result == "won"; }
+};
+
 struct CheckRow {
   int level = 0;
   std::string results[kVariantCount];
@@ -96,13 +111,32 @@ struct CheckRow {
   bool harmlessWins = false;
   std::string reason;
   std::string error;
+  std::vector<std::string> unplannedLayers;
+  std::vector<StrokeResult> lazy, variations, random;
+  bool lazyExempt = false;
+  std::vector<std::string> shiftsExempt;
+  bool ShiftExempt(const char* name) const {
+    return std::find(shiftsExempt.begin(), shiftsExempt.end(), name) != shiftsExempt.end();
+  }
+  int LazyWins(bool characterRelative) const {
+    int n = 0;
+    for (const StrokeResult& s : lazy) n += s.won() && s.characterRelative == characterRelative ? 1 : 0;
+    return n;
+  }
+  static int Wins(const std::vector<StrokeResult>& list) {
+    int n = 0;
+    for (const StrokeResult& s : list) n += s.won() ? 1 : 0;
+    return n;
+  }
+  bool lazyOk() const { return LazyWins(false) == 0 && LazyWins(true) <= kCharacterStrokesAllowed; }
   bool ok() const {
-    if (!error.empty()) return false;
+    if (!error.empty() || !unplannedLayers.empty()) return false;
     for (int i = 0; i < kVariantCount; ++i) {
       bool wantWin = !kVariants[i].harmless || harmlessWins;
-      if (results[i] != (wantWin ? "won" : "lost")) return false;
+      if (results[i] != (wantWin ? "won" : "lost") && !(i > 0 && !kVariants[i].harmless && ShiftExempt(kVariants[i].name)))
+        return false;
     }
-    return true;
+    return lazyExempt || lazyOk();
   }
 };
 
@@ -189,6 +223,22 @@ CheckRow ParseChildOutput(int level, const std::string& output, int status) {
         row.bodies = bodies;
         row.contacts = contacts;
       }
+    } else if (kind == "lazy" || kind == "variation" || kind == "random") {
+      StrokeResult r;
+      std::string relative;
+      fields >> r.name >> relative >> std::quoted(r.result);
+      r.characterRelative = relative == "character";
+      (kind == "lazy" ? row.lazy : kind == "variation" ? row.variations : row.random).push_back(r);
+    } else if (kind == "lazyExempt") {
+      row.lazyExempt = true;
+    } else if (kind == "shiftExempt") {
+      std::string name;
+      fields >> name;
+      row.shiftsExempt.push_back(name);
+    } else if (kind == "layer") {
+      std::string entry;
+      std::getline(fields >> std::ws, entry);
+      row.unplannedLayers.push_back(entry);
     } else if (kind == "harmlessWins") {
       row.harmlessWins = true;
       std::getline(fields >> std::ws, row.reason);
@@ -236,29 +286,64 @@ int ReplayCommand(const CommonOptions& common, const std::string& file) {
   return PlayAndPrint(replayed, recording.level, "", &recording.stroke, "", "", "replay");
 }
 
-// The child's side of `check`: every variant of one level, one line each. An error logged while
+// The child's side of `check`: every attempt at one level, one line each. An error logged while
 // the level plays (a template field left unset, a component given bad data) fails the level even
 // when every verdict comes out right: it is not the level its designer meant. The child's own
-// standard error goes nowhere, so the lines are only kept, not printed.
-int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots) {
+// standard error goes nowhere, so the lines are only kept, not printed. Each attempt boots a game
+// of its own, so that no attempt inherits another's state.
+int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots, bool report) {
   std::string firstError;
   SetLogSink([&firstError](LogLevel l, std::string_view subsystem, std::string_view text) {
     if (l == LogLevel::Error && firstError.empty()) firstError = "logged [" + std::string(subsystem) + "] " + std::string(text);
   });
   std::vector<Vec2> hint;
   bool haveHint = LoadHintStroke(level, hint);
-  for (int i = 0; i < kVariantCount; ++i) {
-    const Variant& v = kVariants[i];
+  // What the strokes are drawn from: the screen, and where the protected characters stand once
+  // the level has had its first frame.
+  Vec2 viewMin, viewMax, charMin, charMax;
+  bool haveCharacters = false;
+  {
+    TempDir temp;
+    std::string error;
+    std::unique_ptr<Game> game = BootHeadless(common, temp.path(), error);
+    Camera* camera = game ? game->render().activeCamera(game->scene()) : nullptr;
+    if (!camera || !GamePlayControll::instance) {
+      std::cout << "error " << (game ? "the main scene has no camera or level flow" : error) << "\n";
+      return 2;
+    }
+    viewMin = camera->viewMin();
+    viewMax = camera->viewMax();
+    GamePlayControll::instance->PlayLevel(level);
+    game->Frame();
+    if (GamePlayControll::instance->comingSoonShown()) {
+      std::cout << "error no level template\n";
+      return 0;
+    }
+    if (LinesDrawer::instance)
+      haveCharacters = CharacterBox(game->scene(), LayerMask(LinesDrawer::instance->Player), charMin, charMax);
+  }
+  auto play = [&](const std::vector<Vec2>& stroke, const std::string& first, const std::string& verdict,
+                  AttemptOutcome& outcome) {
     TempDir temp;
     std::string error;
     std::unique_ptr<Game> game = BootHeadless(common, temp.path(), error);
     if (!game) {
       std::cout << "error " << error << "\n";
-      return 2;
+      return false;
     }
+    outcome = PlayOne(*game, level, stroke, first, verdict);
+    if (!outcome.report.error.empty()) {
+      std::cout << "error " << outcome.report.error << "\n";
+      return false;
+    }
+    return true;
+  };
+
+  for (int i = 0; i < kVariantCount; ++i) {
+    const Variant& v = kVariants[i];
     std::vector<Vec2> stroke;
     if (v.harmless) {
-      ResolveStroke(*game, level, "harmless", stroke, error);
+      stroke = HarmlessStroke(viewMin, viewMax);
     } else if (!haveHint) {
       std::cout << "attempt " << v.name << " \"no hint\" -1 0 0\n";
       continue;
@@ -270,15 +355,31 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
       first = snapshots + "/level" + std::to_string(level) + "_first.png";
       verdict = snapshots + "/level" + std::to_string(level) + "_verdict.png";
     }
-    AttemptOutcome outcome = PlayOne(*game, level, stroke, first, verdict);
-    if (!outcome.report.error.empty()) {
-      std::cout << "error " << outcome.report.error << "\n";
-      return 2;
+    AttemptOutcome outcome;
+    if (!play(stroke, first, verdict, outcome)) return 2;
+    if (i == 0) {
+      if (outcome.harmlessWins) std::cout << "harmlessWins " << outcome.reason << "\n";
+      if (outcome.lazyExempt) std::cout << "lazyExempt\n";
+      for (const std::string& name : outcome.shiftsExempt) std::cout << "shiftExempt " << name << "\n";
+      for (const std::string& entry : outcome.unplannedLayers) std::cout << "layer " << entry << "\n";
     }
-    if (outcome.harmlessWins && i == 0) std::cout << "harmlessWins " << outcome.reason << "\n";
     std::cout << "attempt " << v.name << " " << std::quoted(AttemptResultText(outcome.report.result)) << " "
               << outcome.report.judgedAt << " " << outcome.bodies << " " << outcome.contacts << " "
               << outcome.report.shields << "\n";
+  }
+  auto playAll = [&](const char* kind, const std::vector<NamedStroke>& strokes) {
+    for (const NamedStroke& s : strokes) {
+      AttemptOutcome outcome;
+      if (!play(s.points, {}, {}, outcome)) return false;
+      std::cout << kind << " " << s.name << " " << (s.characterRelative ? "character" : "level") << " "
+                << std::quoted(AttemptResultText(outcome.report.result)) << "\n";
+    }
+    return true;
+  };
+  if (!playAll("lazy", LazyStrokes(viewMin, viewMax, haveCharacters, charMin, charMax))) return 2;
+  if (report) {
+    if (haveHint && !playAll("variation", HintVariations(hint))) return 2;
+    if (!playAll("random", RandomStrokes(level, viewMin, viewMax))) return 2;
   }
   if (!firstError.empty()) std::cout << "error " << firstError << "\n";
   if (!snapshots.empty() && haveHint) {
@@ -319,6 +420,7 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
       std::vector<std::string> args = {exe, "check-one", "--level", std::to_string(level), "--seed",
                                        std::to_string(common.seed)};
       if (!options.snapshots.empty()) args.insert(args.end(), {"--snapshots", options.snapshots});
+      if (options.report) args.push_back("--report");
       int status = 0;
       std::string out = RunChild(args, status);
       rows[size_t(level - from)] = ParseChildOutput(level, out, status);
@@ -330,6 +432,21 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
 
   int failed = 0;
   for (const CheckRow& row : rows) failed += row.ok() ? 0 : 1;
+  auto jsonList = [](const std::vector<StrokeResult>& list, bool withKind) {
+    std::string out = "[";
+    for (size_t i = 0; i < list.size(); ++i) {
+      out += (i ? ", " : "") + std::string("{\"name\": \"") + JsonEscape(list[i].name) + "\"";
+      if (withKind) out += std::string(", \"kind\": \"") + (list[i].characterRelative ? "character" : "level") + "\"";
+      out += ", \"result\": \"" + JsonEscape(list[i].result) + "\"}";
+    }
+    return out + "]";
+  };
+  auto winners = [](const CheckRow& row, bool characterRelative) {
+    std::string out;
+    for (const StrokeResult& s : row.lazy)
+      if (s.won() && s.characterRelative == characterRelative) out += (out.empty() ? "" : " ") + s.name;
+    return out;
+  };
   if (options.json) {
     std::cout << "[\n";
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -339,23 +456,63 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
         std::cout << ", \"" << kVariants[i].name << "\": \"" << JsonEscape(row.results[i]) << "\"";
       std::cout << ", \"shields\": " << row.shields << ", \"time\": " << row.time << ", \"bodies\": " << row.bodies << ", \"contacts\": " << row.contacts
                 << ", \"harmlessWins\": " << (row.harmlessWins ? "true" : "false") << ", \"reason\": \""
-                << JsonEscape(row.reason) << "\", \"error\": \"" << JsonEscape(row.error)
-                << "\", \"ok\": " << (row.ok() ? "true" : "false") << "}" << (r + 1 < rows.size() ? "," : "") << "\n";
+                << JsonEscape(row.reason) << "\", \"lazy\": " << jsonList(row.lazy, true)
+                << ", \"lazyExempt\": " << (row.lazyExempt ? "true" : "false") << ", \"shiftsExempt\": [";
+      for (size_t i = 0; i < row.shiftsExempt.size(); ++i)
+        std::cout << (i ? ", " : "") << "\"" << JsonEscape(row.shiftsExempt[i]) << "\"";
+      std::cout << "], \"unplannedLayers\": [";
+      for (size_t i = 0; i < row.unplannedLayers.size(); ++i)
+        std::cout << (i ? ", " : "") << "\"" << JsonEscape(row.unplannedLayers[i]) << "\"";
+      std::cout << "]";
+      if (options.report)
+        std::cout << ", \"variations\": " << jsonList(row.variations, false) << ", \"tolerance\": "
+                  << CheckRow::Wins(row.variations) << ", \"random\": " << jsonList(row.random, false)
+                  << ", \"randomWins\": " << CheckRow::Wins(row.random);
+      std::cout << ", \"error\": \"" << JsonEscape(row.error) << "\", \"ok\": " << (row.ok() ? "true" : "false") << "}"
+                << (r + 1 < rows.size() ? "," : "") << "\n";
     }
     std::cout << "]\n";
+  } else if (options.report) {
+    std::cout << "level  hint  tolerance  random  lazy(level)  lazy(character)  verdict\n";
+    for (const CheckRow& row : rows) {
+      std::cout << std::setw(5) << row.level << "  " << std::left << std::setw(6)
+                << (row.results[0].empty() ? "-" : row.results[0]) << std::right << std::setw(4)
+                << CheckRow::Wins(row.variations) << "/" << std::left << std::setw(5) << row.variations.size()
+                << std::right << std::setw(3) << CheckRow::Wins(row.random) << "/" << std::left << std::setw(4)
+                << row.random.size() << std::right << std::setw(4) << row.LazyWins(false) << "/" << std::left
+                << std::setw(8) << (row.lazy.size() - size_t(std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; })))
+                << std::right << std::setw(4) << row.LazyWins(true) << "/" << std::left << std::setw(12)
+                << std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; })
+                << (row.ok() ? "ok" : "FAIL") << (row.lazyExempt ? " (exempt)" : "") << std::right;
+      const std::string lw = winners(row, false), cw = winners(row, true);
+      if (!lw.empty() || !cw.empty()) std::cout << "  wins: " << lw << (lw.empty() || cw.empty() ? "" : " | ") << cw;
+      std::cout << "\n";
+    }
+    std::cout << (rows.size() - size_t(failed)) << " passed, " << failed << " failed\n";
   } else {
     std::cout << "level  hint         left         right        up           down         harmless     "
-                 "time   bodies  contacts  verdict\n";
+                 "time   bodies  contacts  lazy  verdict\n";
     for (const CheckRow& row : rows) {
       std::cout << std::setw(5) << row.level << "  ";
       for (int i = 0; i < kVariantCount; ++i) std::cout << std::left << std::setw(13) << (row.results[i].empty() ? "-" : row.results[i]);
       std::cout << std::right << std::fixed << std::setprecision(1) << std::setw(5) << row.time << "s" << std::setw(8)
-                << row.bodies << std::setw(10) << row.contacts << "  " << (row.ok() ? "ok" : "FAIL");
+                << row.bodies << std::setw(10) << row.contacts << std::setw(4) << row.LazyWins(false) << "+"
+                << row.LazyWins(true) << "  " << (row.ok() ? "ok" : "FAIL");
+      if (row.lazyExempt) std::cout << " (lazy exempt)";
+      for (const std::string& name : row.shiftsExempt) std::cout << " (" << name << " exempt)";
       if (!row.error.empty()) std::cout << " (" << row.error << ")";
       std::cout << "\n";
     }
-    for (const CheckRow& row : rows)
+    for (const CheckRow& row : rows) {
       if (row.harmlessWins) std::cout << "level " << row.level << ": the harmless stroke wins by design: " << row.reason << "\n";
+      for (const std::string& entry : row.unplannedLayers)
+        std::cout << "level " << row.level << ": solid collider the pen does not stop at: " << entry << "\n";
+      const std::string lw = winners(row, false), cw = winners(row, true);
+      if (!lw.empty()) std::cout << "level " << row.level << ": level-ignoring lazy strokes win: " << lw << "\n";
+      if (row.LazyWins(true) > kCharacterStrokesAllowed)
+        std::cout << "level " << row.level << ": more than " << kCharacterStrokesAllowed
+                  << " character-relative lazy strokes win: " << cw << "\n";
+    }
     std::cout << (rows.size() - size_t(failed)) << " passed, " << failed << " failed\n";
   }
   return failed ? 1 : 0;

@@ -1,12 +1,14 @@
 // Headless attempts shared by `run`, `check` and `replay`.
 #include "app/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
 #include "actors/stick_man.h"
+#include "drawing/lines_drawer.h"
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
 #include "flow/hint_stroke.h"
@@ -14,6 +16,7 @@
 #include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -110,6 +113,19 @@ const char* BodyTypeName(const Body& b) {
   return "?";
 }
 
+std::vector<std::string> UnplannedLayers(GameObject& level) {
+  std::vector<std::string> out;
+  const LinesDrawer* drawer = LinesDrawer::instance;
+  if (!drawer) return out;
+  const LayerMask stops = LayerMask(drawer->cantDrawOverLayer) | LayerMask(drawer->Player) | LayerMask(drawer->solidLayers);
+  for (Collider* c : level.GetComponentsInChildren<Collider>()) {
+    if (c->isTrigger() || (stops & Layers::Bit(c->gameObject()->layer()))) continue;
+    std::string entry = ObjectPath(*c->gameObject()) + " (layer " + std::to_string(c->gameObject()->layer()) + ")";
+    if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(entry);
+  }
+  return out;
+}
+
 void TraceFrame(Game& game, const AttemptTrace& trace, int64_t frame) {
   Scene& scene = game.scene();
   if (trace.out) {
@@ -147,10 +163,15 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
       first = false;
       if (!firstPng.empty()) game.SaveSnapshot(firstPng);
       if (GamePlayControll* flow = GamePlayControll::instance; flow && flow->level)
+      {
         if (auto* check = flow->level->gameObject()->GetComponent<LevelCheck>()) {
           outcome.harmlessWins = check->harmlessWins;
           outcome.reason = check->reason;
+          outcome.lazyExempt = check->lazyExempt;
+          outcome.shiftsExempt = check->shiftsExempt;
         }
+        outcome.unplannedLayers = UnplannedLayers(*flow->level->gameObject());
+      }
     }
   };
   outcome.report = PlayAttempt(game.scene(), level, stroke, options);

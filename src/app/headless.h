@@ -42,6 +42,11 @@ struct AttemptOutcome {
   long long contacts = 0; // contact begins and trigger enters during the attempt
   bool harmlessWins = false;  // from the level's LevelCheck, if any
   std::string reason;
+  bool lazyExempt = false;    // from the level's LevelCheck
+  std::vector<std::string> shiftsExempt;
+  // Solid colliders of the level at its first frame that the pen would not stop at (on a layer
+  // of neither of the drawer's masks), as "path (layer N)".
+  std::vector<std::string> unplannedLayers;
 };
 
 // What an attempt shows of itself on the way, for a designer watching a level move: every

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   checkCmd->add_flag("--json", check.json, "Print JSON instead of a table");
   checkCmd->add_option("--snapshots", check.snapshots, "Folder for first, hint and verdict frames");
   checkCmd->add_option("--jobs", check.jobs, "Attempts run at once (default: one per core)");
+  checkCmd->add_flag("--report", check.report, "Also measure difficulty: hint variations, random strokes");
 
   int oneLevel = 0;
   std::string oneSnapshots;
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   checkOneCmd->group("");
   checkOneCmd->add_option("--level", oneLevel)->required();
   checkOneCmd->add_option("--snapshots", oneSnapshots);
+  bool oneReport = false;
+  checkOneCmd->add_flag("--report", oneReport);
 
   std::string replayFile;
   CLI::App* replayCmd = app.add_subcommand("replay", "Replay an input recording and print the verdict");
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
   }
   if (*runCmd) return ink::RunLevelCommand(common, run);
   if (*checkCmd) return ink::CheckLevelsCommand(common, check, argv[0]);
-  if (*checkOneCmd) return ink::CheckOneLevelCommand(common, oneLevel, oneSnapshots);
+  if (*checkOneCmd) return ink::CheckOneLevelCommand(common, oneLevel, oneSnapshots, oneReport);
   if (*replayCmd) return ink::ReplayCommand(common, replayFile);
   if (*analyticsCmd) return ink::AnalyticsCommand(common, last);
   return ink::RunWindow(common, size, fpsLog);
