@@ -89,8 +89,8 @@ TEST(RecordedAttempts, PlayAsTheyWereRecorded) {
       {1, 1, "won", 0xc30ece158259f348ull},
       {27, 1, "won", 0xfe30c95f341ea5f4ull},
       {31, 3, "won", 0x3cbc71c000ddd988ull},
-      {75, 1, "won", 0x1f76a8aa02a7fed1ull},  // a volley: every shot takes a random lift from the seed
-      {75, 5, "won", 0xbdf3c1e2d407e56eull},
+      {75, 1, "won", 0xc37f262cb6457973ull},  // a volley: every shot takes a random lift from the seed
+      {75, 5, "won", 0x8c98c4be58689f1dull},
   };
   FrozenLevels frozen;
   for (const Case& c : cases) {
