@@ -3,13 +3,12 @@
 
 #include <cmath>
 
+#include "actors/puff.h"
 #include "drawing/line.h"
 #include "flow/flow_hooks.h"
-#include "flow/game_play_controll.h"
 #include "platform/physics/body.h"
 #include "platform/physics/contact.h"
 #include "platform/render/line_renderer.h"
-#include "platform/render/particle_effect.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
@@ -81,53 +80,37 @@ void ImpactEffect::OnContactBegin(const Contact& contact) {
 
 void ImpactEffect::Puff(Vec2 at, Vec2 normal) {
   ++puffs_;
-  // On the play area beside the level copy: the next move clears it, it outlives a projectile
-  // that vanishes, and level scripts never meet it in their own tree.
-  GameObject* parent = nullptr;
-  if (GamePlayControll* flow = GamePlayControll::instance) parent = flow->gameObject();
-  {
-    Scene::ConstructionScope scope(scene());
-    GameObject* o = scene().CreateObject(kind == ImpactKind::Sparks ? "Sparks" : "Dust", parent);
-    o->transform().SetPositionAndRotation2D(at, 0);
-    auto* fx = o->AddComponent<ParticleEffect>();
-    fx->seed = 11 + puffs_;  // never the scene's generator: a hit must not change what a level draws
-    fx->looping = false;
-    fx->emissionRate = 0;
-    fx->spread = kind == ImpactKind::Sparks ? 140 : 120;
-    // Away from the struck surface: the normal points from this body towards the other.
-    const Vec2 away = normal.Length() > 0.5f ? -normal : Vec2{0, 1};
-    fx->direction = std::atan2(away.y, away.x) * 57.29578f;
-    fx->sortingOrder = 25;
-    if (kind == ImpactKind::Sparks) {
-      fx->duration = 0.4f;
-      fx->bursts = {ParticleBurst{0, 12}};
-      fx->lifetime = 0.3f;
-      fx->lifetimeVariation = 0.5f;
-      fx->speed = 5;
-      fx->speedVariation = 0.6f;
-      fx->gravity = {0, -12};
-      fx->startSize = 0.07f;
-      fx->endSize = 0.01f;
-      fx->startColor = Color(1, 0.9f, 0.4f, 1);
-      fx->endColor = Color(1, 0.45f, 0.1f, 0);
-      fx->shape = ParticleShape::Square;
-      fx->additive = true;
-    } else {
-      fx->duration = 0.8f;
-      fx->bursts = {ParticleBurst{0, 14}};
-      fx->lifetime = 0.6f;
-      fx->lifetimeVariation = 0.4f;
-      fx->speed = 1.6f;
-      fx->speedVariation = 0.5f;
-      fx->drag = 2.5f;
-      fx->gravity = {0, 0.6f};
-      fx->startSize = 0.16f;
-      fx->endSize = 0.34f;
-      fx->startColor = Color(0.72f, 0.64f, 0.54f, 0.7f);
-      fx->endColor = Color(0.8f, 0.74f, 0.66f, 0);
-      fx->shape = ParticleShape::Circle;
-    }
+  PuffStyle style;
+  // Away from the struck surface: the normal points from this body towards the other.
+  const Vec2 away = normal.Length() > 0.5f ? -normal : Vec2{0, 1};
+  style.direction = std::atan2(away.y, away.x) * 57.29578f;
+  style.sortingOrder = 25;
+  if (kind == ImpactKind::Sparks) {
+    style.spread = 140;
+    style.lifetime = 0.3f;
+    style.lifetimeVariation = 0.5f;
+    style.speed = 5;
+    style.speedVariation = 0.6f;
+    style.gravity = {0, -12};
+    style.startSize = 0.07f;
+    style.endSize = 0.01f;
+    style.startColor = Color(1, 0.9f, 0.4f, 1);
+    style.endColor = Color(1, 0.45f, 0.1f, 0);
+    style.shape = ParticleShape::Square;
+    style.additive = true;
+  } else {
+    style.count = 14;
+    style.spread = 120;
+    style.lifetime = 0.6f;
+    style.speed = 1.6f;
+    style.drag = 2.5f;
+    style.gravity = {0, 0.6f};
+    style.startSize = 0.16f;
+    style.endSize = 0.34f;
+    style.startColor = Color(0.72f, 0.64f, 0.54f, 0.7f);
+    style.endColor = Color(0.8f, 0.74f, 0.66f, 0);
   }
+  SpawnPuff(scene(), kind == ImpactKind::Sparks ? "Sparks" : "Dust", at, style, 11 + puffs_);
   if (!sound.empty())
     if (SoundBoard* board = FlowHooks::Sound(scene())) board->PlaySound(sound);
 }

@@ -4,11 +4,11 @@
 #include "actors/dog.h"
 #include "actors/player.h"
 #include "actors/player_object.h"
+#include "actors/puff.h"
 #include "actors/stick_man.h"
 #include "actors/tags.h"
 #include "flow/game_play_controll.h"
 #include "platform/physics/body.h"
-#include "platform/render/particle_effect.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
@@ -125,32 +125,17 @@ void Mood::Drain() {
 void Mood::Burst() {
   const GameObject* source = face ? face->gameObject() : gameObject();
   const Vec3 at = source->transform().position();
-  GameObject* puff = nullptr;
-  {
-    Scene::ConstructionScope scope(scene());
-    // On the play area beside the level copy, out of the level script's own tree.
-    GameObject* parent = GamePlayControll::instance ? GamePlayControll::instance->gameObject() : gameObject()->parent();
-    puff = scene().CreateObject("DeathBurst", parent);
-    puff->transform().SetPosition(at);
-    auto* fx = puff->AddComponent<ParticleEffect>();
-    fx->seed = 7;  // not the scene's generator: a death must not change what the level draws next
-    fx->looping = false;
-    fx->duration = 0.6f;
-    fx->emissionRate = 0;
-    fx->bursts = {ParticleBurst{0, 14}};
-    fx->lifetime = 0.55f;
-    fx->lifetimeVariation = 0.4f;
-    fx->speed = 2.2f;
-    fx->speedVariation = 0.6f;
-    fx->spread = 360;
-    fx->drag = 2.5f;
-    fx->startSize = 0.14f;
-    fx->endSize = 0.02f;
-    fx->startColor = burstColor;
-    fx->endColor = Color(burstColor.r, burstColor.g, burstColor.b, 0);
-    fx->shape = ParticleShape::Circle;
-    fx->sortingOrder = 15;
-  }
+  PuffStyle style;
+  style.count = 14;
+  style.lifetime = 0.55f;
+  style.speed = 2.2f;
+  style.speedVariation = 0.6f;
+  style.drag = 2.5f;
+  style.startSize = 0.14f;
+  style.endSize = 0.02f;
+  style.startColor = burstColor;
+  style.endColor = Color(burstColor.r, burstColor.g, burstColor.b, 0);
+  SpawnPuff(scene(), "DeathBurst", {at.x, at.y}, style, 7);
 }
 
 }  // namespace ink
