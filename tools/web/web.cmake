@@ -51,10 +51,15 @@ endforeach()
 
 # The bundle: every asset, the fonts and the synthesised sounds as Ogg Vorbis (a tenth of the WAV).
 set(INK_FONT_DIR /usr/share/fonts/truetype/dejavu)
-set(INK_WEB_SOUNDS win lose boom gunshot arow sword button bg1 bg2 bg3 bg4)
+# Every sound the desktop build synthesised (make web builds those first).
+file(GLOB INK_WEB_WAVS CONFIGURE_DEPENDS ${INK_WEB_AUDIO_DIR}/*.wav)
+if(NOT INK_WEB_WAVS)
+  message(FATAL_ERROR "no synthesised sounds in ${INK_WEB_AUDIO_DIR} (build the desktop target ink_audio first)")
+endif()
 set(INK_WEB_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(INK_OGG_FILES "")
-foreach(id ${INK_WEB_SOUNDS})
+foreach(wav ${INK_WEB_WAVS})
+  get_filename_component(id ${wav} NAME_WE)
   set(out ${INK_WEB_STAGE}/generated/audio/${id}.ogg)
   # Music plays under everything else and takes most of the bytes: a lower quality suits it.
   if(id MATCHES "^bg")
