@@ -87,8 +87,8 @@ TEST(RecordedAttempts, PlayAsTheyWereRecorded) {
   };
   const Case cases[] = {
       {1, 1, "won", 0xc30ece158259f348ull},
-      {27, 1, "won", 0xfe30c95f341ea5f4ull},
-      {31, 3, "won", 0x3cbc71c000ddd988ull},
+      {27, 1, "won", 0x9c8606acdf9c0c0cull},
+      {31, 3, "won", 0x12b52d4ac15eb44ull},
       {75, 1, "won", 0xc37f262cb6457973ull},  // a volley: every shot takes a random lift from the seed
       {75, 5, "won", 0x8c98c4be58689f1dull},
   };

@@ -142,6 +142,13 @@ class Body : public Component {
   Vec3 syncedScale_{1, 1, 1};
   Vec2 prePosition_{};           // before the current step; after the last one it took part in
   float preAngle_ = 0;           // radians, likewise
+  // Continuous collision: the smallest shape's thickness and the farthest shape point from the
+  // centre of mass (from the last mass pass), and this step's state (see PhysicsWorld::Impl::PostSolve).
+  float minExtent_ = 0;
+  float maxExtent_ = 0;
+  uint64_t ccdStep_ = 0;
+  int ccdReports_ = 0;
+  int ccdOff_ = 0;  // 1: no sweep against static and kinematic shapes; 2: none at all
   Vec2 interpFrom_{}, interpTo_{};
   float interpFromAngle_ = 0, interpToAngle_ = 0;  // degrees
 };

@@ -369,6 +369,40 @@ void PhysicsWorld::Impl::ApplyMass(Body& b) {
     if (!(out.I - out.mass * b2Dot(out.center, out.center) > 0.0f)) out.I = 0;
   }
   b.b2_->SetMassData(&out);
+  // Extents for the continuous-collision test, about the centre of mass.
+  b2Vec2 c = b.b2_->GetLocalCenter();
+  float minExtent = any ? 1e30f : 0, maxExtent = 0;
+  for (b2Fixture* f = b.b2_->GetFixtureList(); f; f = f->GetNext()) {
+    const b2Shape* s = f->GetShape();
+    switch (s->GetType()) {
+      case b2Shape::e_circle: {
+        auto* circle = static_cast<const b2CircleShape*>(s);
+        minExtent = std::min(minExtent, circle->m_radius);
+        maxExtent = std::max(maxExtent, (circle->m_p - c).Length() + circle->m_radius);
+        break;
+      }
+      case b2Shape::e_polygon: {
+        auto* poly = static_cast<const b2PolygonShape*>(s);
+        float inner = 1e30f;
+        for (int i = 0; i < poly->m_count; ++i) {
+          inner = std::min(inner, b2Dot(poly->m_normals[i], poly->m_vertices[i] - poly->m_centroid));
+          maxExtent = std::max(maxExtent, (poly->m_vertices[i] - c).Length() + poly->m_radius);
+        }
+        minExtent = std::min(minExtent, std::fabs(inner) + poly->m_radius);
+        break;
+      }
+      default: {  // thin edges: always swept
+        minExtent = 0;
+        b2AABB box;
+        b2Transform identity;
+        identity.SetIdentity();
+        s->ComputeAABB(&box, identity, 0);
+        maxExtent = std::max({maxExtent, (box.lowerBound - c).Length(), (box.upperBound - c).Length()});
+      }
+    }
+  }
+  b.minExtent_ = minExtent;
+  b.maxExtent_ = maxExtent;
 }
 
 void PhysicsWorld::Impl::TryBuild(Joint& j) {

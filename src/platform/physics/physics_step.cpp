@@ -214,7 +214,13 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   Sync();
   ++w.stepIndex;
   bool anyStepping = w.PrepareBodies();
+  w.stepDt = dt;
   w.world.Step(dt, w.velocityIterations, w.positionIterations);
+  // Contacts switched off for the sweep collide again; the engine only re-enables those of
+  // awake bodies, and a woken body would otherwise miss its support for a step.
+  for (b2Body* e : w.sweepOff)
+    for (b2ContactEdge* ce = e->GetContactList(); ce; ce = ce->next) ce->contact->SetEnabled(true);
+  w.sweepOff.clear();
   bool deferred = !w.deferred.empty();
   w.RunDeferred();
   w.ReadBack(anyStepping || deferred);

@@ -312,6 +312,66 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
     pairs.erase(it);
   }
 
+  // Continuous collision only where it is needed, and never without bound. The engine sweeps
+  // every dynamic body against static and kinematic shapes after the step, and each impact it
+  // finds re-synchronises every shape of the body and rescans all its pairs (up to 8 times per
+  // contact), so a long line lying in the ground cost seconds per step. A body with more
+  // pairs than kSlowContacts is not swept while it is too slow to pass through anything (its
+  // final velocity moves it less than the engine's slop), and no body is swept after its
+  // first kContinuousReportBudget solved contacts in a step. Such contacts are
+  // switched off for the sweep alone and on again after the step. Small or fast bodies are
+  // swept as the engine always did, so levels play as before.
+  static constexpr int kSlowContacts = 64;
+  static constexpr int kContinuousReportBudget = 256;
+  float stepDt = 0;
+  std::vector<b2Body*> sweepOff;  // bodies whose contacts were switched off in this step
+
+  static bool Fast(const Body& b, const b2Body& e, float dt) {
+    float motion = e.GetLinearVelocity().Length() * dt + std::fabs(e.GetAngularVelocity()) * dt * b.maxExtent_;
+    return !(motion <= std::min(0.5f * b.minExtent_, b2_linearSlop));
+  }
+
+  static bool ManyContacts(const b2Body& e) {
+    int n = 0;
+    for (const b2ContactEdge* ce = e.GetContactList(); ce; ce = ce->next)
+      if (++n > kSlowContacts) return true;
+    return false;
+  }
+
+  // Slow bodies skip the sweep against static and kinematic shapes (a bullet striking them is
+  // swept on its own account); a body over the budget skips it for every contact.
+  static bool SweepOff(const Body& b, const b2Body& other) {
+    return b.ccdOff_ == 2 || (b.ccdOff_ == 1 && other.GetType() != b2_dynamicBody);
+  }
+
+  void SkipSweep(Body& b, b2Body& e, int mode) {
+    if (!b.ccdOff_) sweepOff.push_back(&e);
+    b.ccdOff_ = mode;
+    for (b2ContactEdge* ce = e.GetContactList(); ce; ce = ce->next)
+      if (SweepOff(b, *ce->other)) ce->contact->SetEnabled(false);
+  }
+
+  // b2ContactListener: called for every solved contact, in the discrete solve and after each
+  // swept impact.
+  void PostSolve(b2Contact* contact, const b2ContactImpulse*) override {
+    for (b2Body* e : {contact->GetFixtureA()->GetBody(), contact->GetFixtureB()->GetBody()}) {
+      if (e->GetType() != b2_dynamicBody) continue;
+      Body* b = reinterpret_cast<Body*>(e->GetUserData().pointer);
+      if (!b) continue;
+      if (b->ccdStep_ != stepIndex) {
+        b->ccdStep_ = stepIndex;
+        b->ccdReports_ = 0;
+        b->ccdOff_ = 0;
+      }
+      ++b->ccdReports_;
+      if (b->ccdOff_ != 2 && b->ccdReports_ > kContinuousReportBudget) SkipSweep(*b, *e, 2);
+      else if (b->ccdReports_ == 1 && !e->IsBullet() && !Fast(*b, *e, stepDt) && ManyContacts(*e)) SkipSweep(*b, *e, 1);
+      b2Body* other = e == contact->GetFixtureA()->GetBody() ? contact->GetFixtureB()->GetBody() : contact->GetFixtureA()->GetBody();
+      if (b->ccdOff_ && SweepOff(*b, *other)) contact->SetEnabled(false);
+    }
+  }
+
+
   // b2ContactFilter: the project's layer matrix (32 layers; the engine's own filter has 16 bits).
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     Collider* a = ColliderOf(fa);

@@ -254,5 +254,64 @@ INSTANTIATE_TEST_SUITE_P(Table, MirroredObject,
                                            MirrorCase{"about_x", {180, 0, 0}}, MirrorCase{"about_y_tilted", {0, 180, 30}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Continuous collision is only skipped for bodies too slow to pass through anything, and a
+// body with many shapes in touch is cut off from the sweep only after its first impacts: fast
+// bodies of every size still stop on a floor thinner than one step's travel.
+struct FastCase {
+  const char* name;
+  int circles;  // a row of circles of radius 0.1, 0.15 apart
+  bool bullet;
+  float speed;  // downwards, world units per second
+};
+
+class FastBodyHitsThinFloor : public ::testing::TestWithParam<FastCase> {};
+
+TEST_P(FastBodyHitsThinFloor, AndNeverPassesIt) {
+  const FastCase& k = GetParam();
+  PhysicsScene s;
+  GameObject* floor = s.Object("floor", {0, -0.025f});
+  floor->AddComponent<BoxCollider>()->SetSize({60, 0.05f});
+  GameObject* o = s.Object("row", {0, 2});
+  Body* body = o->AddComponent<Body>();
+  body->SetContinuous(k.bullet);
+  float width = 0.15f * float(k.circles - 1);
+  for (int i = 0; i < k.circles; ++i) {
+    auto* c = o->AddComponent<CircleCollider>();
+    c->SetRadius(0.1f);
+    c->SetOffset({-0.5f * width + 0.15f * float(i), 0});
+  }
+  body->SetVelocity({0, -k.speed});
+  float lowest = 2;
+  for (int i = 0; i < 100; ++i) {
+    s.Step();
+    lowest = std::min(lowest, body->position().y);
+  }
+  EXPECT_GT(lowest, 0.05f) << "passed through the floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FastBodyHitsThinFloor,
+                         ::testing::Values(FastCase{"ball", 1, false, 80}, FastCase{"bulletBall", 1, true, 200},
+                                           FastCase{"longRow", 300, false, 80}, FastCase{"longBulletRow", 300, true, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A long body at rest on the floor is not swept, and it still rests there (the contacts left
+// out of the sweep collide again in the next step, also after the body slept and was woken).
+TEST(SlowLongBody, RestsOnTheFloorAndWakesOnIt) {
+  PhysicsScene s;
+  s.Floor(0);
+  GameObject* o = s.Object("row", {0, 0.1f});
+  Body* body = o->AddComponent<Body>();
+  for (int i = 0; i < 200; ++i) {
+    auto* c = o->AddComponent<CircleCollider>();
+    c->SetRadius(0.1f);
+    c->SetOffset({-15.0f + 0.15f * float(i), 0});
+  }
+  s.Step(100);
+  EXPECT_TRUE(body->IsSleeping());
+  body->SetVelocity({0, -0.5f});  // wakes it
+  s.Step(100);
+  EXPECT_NEAR(body->position().y, 0.1f, 0.02f);
+}
+
 }  // namespace
 }  // namespace ink
