@@ -6,6 +6,7 @@
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
 #include "platform/assets/assets.h"
+#include "platform/assets/stroke_file.h"
 #include "platform/assets/instantiate.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -131,6 +132,11 @@ void LinesDrawer::Draw() {
       stoppedBy_ = blocker->gameObject();
       EndDraw();
     }
+    return;
+  }
+  // A line that holds the most points one line may cost ends as at the finger lift.
+  if (currentLine->pointsCount >= int(kMaxLinePoints)) {
+    if (drawing) EndDraw();
     return;
   }
   drawing = true;

@@ -7,6 +7,7 @@
 #include "actors/player.h"
 #include "flow/flow_test_support.h"
 #include "platform/assets/instantiate.h"
+#include "platform/assets/stroke_file.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
@@ -91,6 +92,26 @@ TEST_F(DrawerTest, ANoDrawAreaEndsTheStrokeAndTheLiftReleases) {
   EXPECT_EQ(line->pointsCount, 10);
   EXPECT_TRUE(world.flow->released());
   EXPECT_EQ(line->gameObject()->layer(), Layers::NameToLayer("Line"));
+}
+
+TEST_F(DrawerTest, ALineEndsAtTheMostPointsOneLineMayHold) {
+  // A scribble to and fro over the view, far longer than one line may be.
+  std::vector<Vec2> stroke;
+  for (size_t i = 0; i < 2 * kMaxLinePoints; ++i) stroke.push_back({-2.0f + 0.1f * float(i % 40), (i / 40) % 2 ? 1.0f : 1.5f});
+  world.input->ScriptPressWorld(stroke[0]);
+  world.Frames(1);
+  for (size_t i = 1; i < stroke.size(); ++i) {
+    world.input->ScriptMoveWorld(stroke[i]);
+    world.Frames(1);
+  }
+  Line* line = OnlyLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->pointsCount, int(kMaxLinePoints));
+  EXPECT_TRUE(world.drawer->drawn());
+  world.input->ScriptReleaseWorld(stroke.back());
+  world.Frames(1);
+  EXPECT_EQ(line->rigidBody->bodyType(), BodyType::Dynamic);
+  EXPECT_TRUE(world.flow->released());
 }
 
 TEST_F(DrawerTest, ATapLeavesNoLineReleasesNothingAndAllowsANewStroke) {

@@ -2,6 +2,7 @@
 #include "platform/assets/stroke_file.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,14 @@ namespace {
 
 using nlohmann::json;
 
+// Every failure of the file or the JSON reader (a directory, a number beyond float or double
+// range, a nesting too deep) is one line; nothing escapes as an exception.
 bool ParseFile(const std::string& path, json& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot open";
@@ -18,23 +26,25 @@ bool ParseFile(const std::string& path, json& out, std::string& error) {
   }
   try {
     out = json::parse(in, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     error = path + ": not JSON (" + e.what() + ")";
+    return false;
+  } catch (const std::exception& e) {
+    error = path + ": cannot read (" + e.what() + ")";
     return false;
   }
   return true;
 }
 
-// Points as [[x, y], ...] with finite numbers; at most a generous cap so a hostile file cannot
-// make an attempt run for hours.
+// Points as [[x, y], ...] with finite numbers, no more than one line may hold.
 bool ParsePoints(const json& list, const std::string& where, std::vector<Vec2>& points, std::string& error) {
-  constexpr size_t kMaxPoints = 100000;
   if (!list.is_array()) {
     error = where + ": expected an array of [x, y] points";
     return false;
   }
-  if (list.size() > kMaxPoints) {
-    error = where + ": more than " + std::to_string(kMaxPoints) + " points";
+  if (list.size() > kMaxLinePoints) {
+    error = where + ": " + std::to_string(list.size()) + " points; a line holds at most " +
+            std::to_string(kMaxLinePoints);
     return false;
   }
   points.clear();
@@ -44,8 +54,9 @@ bool ParsePoints(const json& list, const std::string& where, std::vector<Vec2>& 
       error = where + "/" + std::to_string(i) + ": expected [x, y] with two numbers";
       return false;
     }
-    Vec2 v{p[0].get<float>(), p[1].get<float>()};
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+    double x = p[0].get<double>(), y = p[1].get<double>();
+    Vec2 v{float(x), float(y)};
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) {  // also beyond float range
       error = where + "/" + std::to_string(i) + ": not a finite number";
       return false;
     }
@@ -72,7 +83,8 @@ bool ReadStrokeFile(const std::string& path, std::vector<Vec2>& points, std::str
 bool ReadRecording(const std::string& path, AttemptRecording& out, std::string& error) {
   json doc;
   if (!ParseFile(path, doc, error)) return false;
-  if (!doc.is_object() || doc.value("format", 0) != 1) {
+  if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_number_integer() ||
+      doc["format"].get<int64_t>() != 1) {
     error = path + ": not an attempt recording of format 1";
     return false;
   }

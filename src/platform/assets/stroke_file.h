@@ -4,6 +4,7 @@
 // A headless attempt is fully fixed by its level, seed and stroke (one point per frame on the
 // virtual clock), so a recording of those three replays it exactly.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "platform/core/math.h"
 
 namespace ink {
+
+// What one drawn line may cost: the drawer ends a stroke at this many points, and a stroke file
+// or recording with more is refused. At the drawer's spacing it is about 32 world units of ink,
+// three times the width of the view; a line's engine shapes grow with its points, and the cost
+// of a step with them (bench_worst_step).
+constexpr size_t kMaxLinePoints = 400;
 
 // False with a one-line reason (file and what is wrong) in `error`.
 bool ReadStrokeFile(const std::string& path, std::vector<Vec2>& points, std::string& error);
