@@ -1,6 +1,7 @@
 // Star balance on the preference store, its counter and the way to the store.
 #include "screens/star_table.h"
 
+#include <limits>
 #include <string>
 
 #include "flow/game_services.h"
@@ -39,6 +40,13 @@ void StarTable::SetStarCount(int value) {
   else Log::Error("screens", "no preference store in this scene: the star balance is not saved");
   ShowCount(value);
   if (GamePlayPanel::instance) GamePlayPanel::instance->CheckValue();
+}
+
+void StarTable::AddStars(int count) {
+  int have = StarCount();
+  int sum = 0;
+  if (__builtin_add_overflow(have, count, &sum)) sum = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  SetStarCount(sum);
 }
 
 void StarTable::ShowCount(int value) {

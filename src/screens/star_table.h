@@ -19,6 +19,9 @@ class StarTable : public Component {
   int StarCount() const;
   // Stores the balance, shows it and redraws the in-game price icons.
   void SetStarCount(int value);
+  // Adds to the balance, which stays at the largest int rather than wrapping (a stored balance
+  // may already be there).
+  void AddStars(int count);
   // The counter's control: opens the store popup.
   void OpenStore();
 

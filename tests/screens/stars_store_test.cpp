@@ -48,6 +48,17 @@ TEST_F(StarsStoreTest, EachWatchedVideoEarnsOneStarAndTheIconsFollowAtOnce) {
   EXPECT_FALSE(g.Shown(paths::kStore));
 }
 
+TEST_F(StarsStoreTest, AFullBalanceStaysFullRatherThanWrapping) {
+  MainGame g;
+  StarTable::instance->SetStarCount(2147483647);
+  ASSERT_TRUE(g.Tap(paths::kPlay));
+  ASSERT_TRUE(g.Tap(paths::kStarCounter));
+  ASSERT_TRUE(g.Tap(paths::kAddStar));
+  ASSERT_TRUE(g.fakes().ads.FinishRewardedVideo(true));
+  EXPECT_EQ(g.prefs().GetInt("Star", 0), 2147483647);
+  EXPECT_EQ(Counter(g), "2147483647");
+}
+
 TEST_F(StarsStoreTest, RefusedVideoEarnsNothingAndALateRewardStillCounts) {
   MainGame g;
   ASSERT_TRUE(g.Tap(paths::kStarCounter));
