@@ -37,6 +37,26 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
 
 // The child process of `check`: all attempts at one level, one line each.
 int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots, bool report);
+
+struct SoakOptions {
+  int attempts = 100;
+  std::string levels;                   // "A-B" or "N"; "" = every level
+  int jobs = 0;                         // parallel children; 0 = one per core
+  double limit = 1.0;                   // seconds of wall time one attempt may take
+  std::string strokes = "soak-strokes"; // where the strokes of attempts over the limit are kept
+};
+int SoakCommand(const CommonOptions& common, const SoakOptions& options, const std::string& self);
+
+// The child process of `soak`: attempts [first, first + count), a "begin" and an "attempt" line each.
+struct SoakPartOptions {
+  int first = 0;
+  int count = 0;
+  std::string levels;
+  double limit = 1.0;
+  std::string strokes;
+};
+int SoakPartCommand(const CommonOptions& common, const SoakPartOptions& options);
+
 int ReplayCommand(const CommonOptions& common, const std::string& file);
 int AnalyticsCommand(const CommonOptions& common, int last);
 

@@ -140,25 +140,6 @@ struct CheckRow {
   }
 };
 
-bool ParseRange(const std::string& text, int& from, int& to) {
-  if (text.empty()) {
-    from = 1;
-    to = ConfiguredLevelCount();
-    return true;
-  }
-  std::istringstream in(text);
-  char dash = 0;
-  if (!(in >> from)) return false;
-  if (in >> dash) {
-    if (dash != '-' || !(in >> to)) return false;
-  } else {
-    to = from;
-  }
-  std::string rest;
-  if (in >> rest) return false;
-  return from >= 1 && to >= from && to <= 100000;
-}
-
 std::string JsonEscape(const std::string& s) {
   std::string out;
   for (char c : s) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 
 #include "actors/stick_man.h"
 #include "drawing/lines_drawer.h"
@@ -23,6 +24,7 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
 #include "screens/home_panel.h"
+#include "services/rate_panel.h"
 
 namespace ink {
 
@@ -60,8 +62,9 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
   options.remoteConfigUrl = common.remoteConfigUrl;
   auto game = std::make_unique<Game>(std::move(options));
   // Play as a returning player who has rated the game: a new highest level that is a multiple of
-  // six would otherwise open the rating popup over the level and catch the stroke.
-  if (!game->prefs().HasKey("rated")) game->prefs().SetInt("rated", 1);
+  // six would otherwise open the rating popup over the level and catch the stroke. Only in
+  // memory: the data folder may be a player's real one.
+  RatePanel::askNever = true;
   if (!game->Boot()) {
     error = "the main scene could not be loaded (see the log above)";
     return nullptr;
@@ -88,6 +91,25 @@ bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector
     return true;
   }
   return ReadStrokeFile(choice, stroke, error);
+}
+
+bool ParseRange(const std::string& text, int& from, int& to) {
+  if (text.empty()) {
+    from = 1;
+    to = ConfiguredLevelCount();
+    return true;
+  }
+  std::istringstream in(text);
+  char dash = 0;
+  if (!(in >> from)) return false;
+  if (in >> dash) {
+    if (dash != '-' || !(in >> to)) return false;
+  } else {
+    to = from;
+  }
+  std::string rest;
+  if (in >> rest) return false;
+  return from >= 1 && to >= from && to <= 100000;
 }
 
 std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by) {
@@ -158,6 +180,8 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
   bool first = true;
   int64_t frame = 0;
   options.afterFrame = [&](Scene& scene) {
+    if (PhysicsWorld* w = scene.GetSystem<PhysicsWorld>())
+      outcome.slowestStepMs = std::max(outcome.slowestStepMs, w->stats().lastEngineStepMs);
     if (trace && trace->everyFrames > 0 && frame++ % trace->everyFrames == 0) TraceFrame(game, *trace, frame - 1);
     if (first) {
       first = false;

@@ -34,12 +34,16 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
 // stroke file. False with `error` set when it cannot be had.
 bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error);
 
+// A level range "A-B" or "N" (1 <= A <= B); "" is every level of the main scene.
+bool ParseRange(const std::string& text, int& from, int& to);
+
 std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by);
 
 struct AttemptOutcome {
   AttemptReport report;
   int bodies = 0;         // physics bodies in the world at the verdict
   long long contacts = 0; // contact begins and trigger enters during the attempt
+  float slowestStepMs = 0;  // the engine's longest physics step during the attempt
   bool harmlessWins = false;  // from the level's LevelCheck, if any
   std::string reason;
   bool lazyExempt = false;    // from the level's LevelCheck

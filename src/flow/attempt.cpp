@@ -1,9 +1,13 @@
 // Headless attempt: load, stroke, and game time until the verdict.
 #include "flow/attempt.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/lines_drawer.h"
 #include "flow/game_play_controll.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
@@ -27,6 +31,25 @@ std::vector<Vec2> HarmlessStroke(Vec2 min, Vec2 max) {
   const Vec2 from{min.x + 0.75f, y}, to{min.x + 2.25f, y};
   std::vector<Vec2> points;
   for (int i = 0; i < 16; ++i) points.push_back(Vec2::Lerp(from, to, float(i) / 15.0f));
+  return points;
+}
+
+std::vector<Vec2> RandomStroke(const Camera& camera, Random& random, int frames) {
+  const Vec2 min = camera.viewMin(), max = camera.viewMax();
+  Vec2 p{random.Range(min.x, max.x), random.Range(min.y, max.y)};
+  float heading = random.Range(0.0f, 2 * kPi);
+  std::vector<Vec2> points;
+  for (int i = 0; i < frames; ++i) {
+    points.push_back(p);
+    heading += random.Value() < 0.1f ? random.Range(-kPi, kPi) : random.Range(-0.4f, 0.4f);
+    const float step = random.Range(0.02f, 0.25f);
+    Vec2 next = p + Vec2{std::cos(heading), std::sin(heading)} * step;
+    if (next.x < min.x || next.x > max.x || next.y < min.y || next.y > max.y) {
+      heading += kPi;  // turn back at the edge of the view
+      next = Vec2{std::clamp(next.x, min.x, max.x), std::clamp(next.y, min.y, max.y)};
+    }
+    p = next;
+  }
   return points;
 }
 

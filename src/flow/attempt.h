@@ -11,6 +11,7 @@
 namespace ink {
 
 class Camera;
+class Random;
 class Scene;
 
 enum class AttemptResult { Won, Lost, ComingSoon, NotReleased };
@@ -37,6 +38,10 @@ struct AttemptReport {
   // Path of the object the pen stopped at before the stroke's end ("" when it did not stop).
   std::string stoppedBy;
 };
+
+// A finger scribbling: a random walk of `frames` points (one per frame, 0.02 to 0.25 units apart,
+// turning a little or sharply) that stays inside the camera's view.
+std::vector<Vec2> RandomStroke(const Camera& camera, Random& random, int frames);
 
 // Plays level `level` in `scene`, which must hold what the main scene holds: the progress store
 // (Datacontroll), the flow controller (GamePlayControll), the line drawer (LinesDrawer), the Input

@@ -39,6 +39,7 @@ void RatePanel::Awake() {
 void RatePanel::OnDestroy() { ReleaseSingleton(instance, this); }
 
 bool RatePanel::rated() const {
+  if (askNever) return true;
   GameServices* services = GameServices::Of(scene());
   return services && services->prefs && services->prefs->GetInt(kRatedKey, 0) == 1;
 }

@@ -33,7 +33,11 @@ class RatePanel : public Component, public RatingCheck {
   void Awake() override;
   void OnDestroy() override;
 
-  // True when "rated" holds 1. Setting true stores 1; setting false does nothing.
+  // Headless tools play as a player who has rated, without storing that choice in a data
+  // folder that may be the player's own.
+  static inline bool askNever = false;
+
+  // True when "rated" holds 1 (or askNever is set). Setting true stores 1; setting false does nothing.
   bool rated() const;
   void SetRated(bool value);
 
