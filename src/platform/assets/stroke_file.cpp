@@ -37,7 +37,10 @@ bool ParseFile(const std::string& path, json& out, std::string& error) {
 }
 
 // Points as [[x, y], ...] with finite numbers, no more than one line may hold.
-bool ParsePoints(const json& list, const std::string& where, std::vector<Vec2>& points, std::string& error) {
+// `pointer` is the list's JSON pointer ("/points"), empty for a bare list.
+bool ParsePoints(const json& list, const std::string& file, const std::string& pointer, std::vector<Vec2>& points,
+                 std::string& error) {
+  const std::string where = pointer.empty() ? file : file + ": " + pointer;
   if (!list.is_array()) {
     error = where + ": expected an array of [x, y] points";
     return false;
@@ -51,13 +54,13 @@ bool ParsePoints(const json& list, const std::string& where, std::vector<Vec2>& 
   for (size_t i = 0; i < list.size(); ++i) {
     const json& p = list[i];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-      error = where + "/" + std::to_string(i) + ": expected [x, y] with two numbers";
+      error = file + ": " + pointer + "/" + std::to_string(i) + ": expected [x, y] with two numbers";
       return false;
     }
     double x = p[0].get<double>(), y = p[1].get<double>();
     Vec2 v{float(x), float(y)};
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) {  // also beyond float range
-      error = where + "/" + std::to_string(i) + ": not a finite number";
+      error = file + ": " + pointer + "/" + std::to_string(i) + ": not a finite number";
       return false;
     }
     points.push_back(v);
@@ -75,9 +78,9 @@ bool ReadStrokeFile(const std::string& path, std::vector<Vec2>& points, std::str
       error = path + ": expected an array of points or an object with \"points\"";
       return false;
     }
-    return ParsePoints(doc["points"], path + ": /points", points, error);
+    return ParsePoints(doc["points"], path, "/points", points, error);
   }
-  return ParsePoints(doc, path + ": ", points, error);
+  return ParsePoints(doc, path, "", points, error);
 }
 
 bool ReadRecording(const std::string& path, AttemptRecording& out, std::string& error) {
@@ -103,7 +106,7 @@ bool ReadRecording(const std::string& path, AttemptRecording& out, std::string& 
     error = path + ": /stroke: missing";
     return false;
   }
-  return ParsePoints(doc["stroke"], path + ": /stroke", out.stroke, error);
+  return ParsePoints(doc["stroke"], path, "/stroke", out.stroke, error);
 }
 
 bool WriteRecording(const std::string& path, const AttemptRecording& recording, std::string& error) {
