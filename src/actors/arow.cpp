@@ -17,7 +17,8 @@ void Arow::Awake() { bd = gameObject()->GetComponent<Body>(); }
 void Arow::OnContactBegin(const Contact& contact) {
   Body* body = bd.get();
   GameObject* other = contact.other;
-  if (!body || !other) return;
+  // A thing the arrow carries (a second arrow stuck in this one) cannot become its carrier.
+  if (!body || !other || other->IsChildOf(gameObject())) return;
 
   if (!other->GetComponentInParent<Player>()) {
     body->SetBodyType(BodyType::Dynamic);

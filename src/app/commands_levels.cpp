@@ -454,19 +454,21 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
     }
     std::cout << "]\n";
   } else if (options.report) {
-    std::cout << "level  hint  tolerance  random  lazy(level)  lazy(character)  verdict\n";
+    // Fractions as "k/n" so that a column reads at a glance; the names of the lazy winners last.
+    auto fraction = [](int k, size_t n) { return std::to_string(k) + "/" + std::to_string(n); };
+    std::cout << "level  hint          tolerance  random  lazy level  lazy character  verdict\n";
     for (const CheckRow& row : rows) {
-      std::cout << std::setw(5) << row.level << "  " << std::left << std::setw(6)
-                << (row.results[0].empty() ? "-" : row.results[0]) << std::right << std::setw(4)
-                << CheckRow::Wins(row.variations) << "/" << std::left << std::setw(5) << row.variations.size()
-                << std::right << std::setw(3) << CheckRow::Wins(row.random) << "/" << std::left << std::setw(4)
-                << row.random.size() << std::right << std::setw(4) << row.LazyWins(false) << "/" << std::left
-                << std::setw(8) << (row.lazy.size() - size_t(std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; })))
-                << std::right << std::setw(4) << row.LazyWins(true) << "/" << std::left << std::setw(12)
-                << std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; })
-                << (row.ok() ? "ok" : "FAIL") << (row.lazyExempt ? " (exempt)" : "") << std::right;
+      const size_t relative = size_t(std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; }));
+      std::cout << std::setw(5) << row.level << "  " << std::left << std::setw(14)
+                << (row.results[0].empty() ? "-" : row.results[0]) << std::setw(11)
+                << fraction(CheckRow::Wins(row.variations), row.variations.size()) << std::setw(8)
+                << fraction(CheckRow::Wins(row.random), row.random.size()) << std::setw(12)
+                << fraction(row.LazyWins(false), row.lazy.size() - relative) << std::setw(16)
+                << fraction(row.LazyWins(true), relative) << std::right << (row.ok() ? "ok" : "FAIL")
+                << (row.lazyExempt ? " (lazy exempt)" : "");
       const std::string lw = winners(row, false), cw = winners(row, true);
       if (!lw.empty() || !cw.empty()) std::cout << "  wins: " << lw << (lw.empty() || cw.empty() ? "" : " | ") << cw;
+      if (!row.error.empty()) std::cout << "  (" << row.error << ")";
       std::cout << "\n";
     }
     std::cout << (rows.size() - size_t(failed)) << " passed, " << failed << " failed\n";

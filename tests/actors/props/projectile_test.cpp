@@ -1,9 +1,12 @@
 // Projectiles on impact: the arrow that falls or sticks, and the bullet that vanishes.
 #include <gtest/gtest.h>
 
+#include "actors/arow.h"
 #include "actors/player.h"
+#include "platform/core/log.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
 #include "platform/render/sprite_renderer.h"
 #include "props_world.h"
 
@@ -77,6 +80,33 @@ TEST(Arrow, HittingACharacterSticksAtThePartsOriginAndRidesAlong) {
   // The arrow's body is taken along when the next step starts, so it trails by one step at most.
   const float step = arm->GetComponent<Body>()->velocity().Length() * PropsWorld::kStep;
   EXPECT_LT(Vec2::Distance(s.body->position(), armAt.xy()), step + 1e-4f);
+}
+
+// Found by random strokes on level 20: a second arrow stuck in the first (both count as the
+// character's) touched it, and the first tried to become a child of its own child.
+TEST(Arrow, AStuckArrowTouchedByWhatItCarriesStaysWhereItIs) {
+  PropsWorld w;
+  GameObject* figure = w.Place("Figure", {0, 3});
+  ASSERT_TRUE(figure);
+  GameObject* arm = figure->FindChild("Arm");
+  w.Frame();
+  ArrowShot first = Shoot(w, {0.3f, 3}, +1);
+  ASSERT_TRUE(first.body);
+  ASSERT_TRUE(w.RunUntil([&] { return first.arrow->parent() != nullptr; }, 1));
+  ArrowShot second = Shoot(w, {0.3f, 5}, +1);
+  ASSERT_TRUE(second.body);
+  second.arrow->SetParent(first.arrow, true);
+  Contact touch;
+  touch.other = second.arrow;
+  std::string logged;
+  LogSink before = SetLogSink([&logged](LogLevel level, std::string_view, std::string_view text) {
+    if (level == LogLevel::Error) logged += std::string(text);
+  });
+  first.arrow->GetComponent<Arow>()->OnContactBegin(touch);
+  SetLogSink(before);
+  EXPECT_EQ(logged, "");
+  EXPECT_EQ(first.arrow->parent(), arm);
+  EXPECT_EQ(second.arrow->parent(), first.arrow);
 }
 
 TEST(Bullet, HitVanishesAtOnceAndSwitchesOffATenthOfASecondLater) {
