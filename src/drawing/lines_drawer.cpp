@@ -1,6 +1,9 @@
 // Line drawer: the stroke's states from press to the solid line, and the reset.
 #include "drawing/lines_drawer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "actors/tags.h"
 #include "drawing/object_pool.h"
 #include "flow/flow_hooks.h"
@@ -140,7 +143,37 @@ void LinesDrawer::Draw() {
     return;
   }
   drawing = true;
+  if (OverOwnInk(*currentLine, p)) return;
   currentLine->AddPoint(p);
+}
+
+// A finger going over ink of this line drawn earlier adds shapes but nothing to the line's
+// outline: a scribble kept on one spot gave thousands of overlapping shapes there, and every
+// body nearby paired with each of them (minutes per attempt). Such a point is left out when the
+// whole round end it would make (eight points on its rim) lies within the ink of the segments
+// before the last few; the line goes on from the next point that adds ink.
+bool LinesDrawer::OverOwnInk(const Line& line, Vec2 p) const {
+  constexpr float kInkTolerance = 0.005f;  // the physics engine's own slop: a rim on the ink's edge counts
+  const float r = line.circleRadius();
+  const std::vector<Vec2>& points = line.points;
+  // The segments near the finger always cover the side it comes from.
+  const float spacing = std::max(line.pointsMinDistanceValue(), 0.01f);
+  const size_t recent = size_t(std::ceil(2 * r / spacing)) + 2;
+  if (!(r > 0) || points.size() < recent + 2) return false;
+  const size_t old = points.size() - recent;
+  for (int k = 0; k < 8; ++k) {
+    const float a = float(k) * (kPi / 4);
+    const Vec2 rim = p + Vec2{std::cos(a), std::sin(a)} * r;
+    bool covered = false;
+    for (size_t i = 0; i + 1 < old && !covered; ++i) {
+      const Vec2 from = points[i], along = points[i + 1] - from;
+      const float length2 = Vec2::Dot(along, along);
+      const float t = length2 > 0 ? std::clamp(Vec2::Dot(rim - from, along) / length2, 0.0f, 1.0f) : 0.0f;
+      covered = Vec2::Distance(rim, from + along * t) <= r + kInkTolerance;
+    }
+    if (!covered) return false;
+  }
+  return true;
 }
 
 void LinesDrawer::EndDraw() {

@@ -62,6 +62,7 @@ class LinesDrawer : public Component {
   void BeginDraw();
   void Draw();
   void EndDraw();
+  bool OverOwnInk(const Line& line, Vec2 p) const;
   void ActiveLine();
   Collider* Blocker(Vec2 p) const;
   const Template* LineTemplate();

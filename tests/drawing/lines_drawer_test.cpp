@@ -95,9 +95,9 @@ TEST_F(DrawerTest, ANoDrawAreaEndsTheStrokeAndTheLiftReleases) {
 }
 
 TEST_F(DrawerTest, ALineEndsAtTheMostPointsOneLineMayHold) {
-  // A scribble to and fro over the view, far longer than one line may be.
+  // Rows up the view, far longer than one line may be, never over its own ink.
   std::vector<Vec2> stroke;
-  for (size_t i = 0; i < 2 * kMaxLinePoints; ++i) stroke.push_back({-2.0f + 0.1f * float(i % 40), (i / 40) % 2 ? 1.0f : 1.5f});
+  for (size_t i = 0; i < 2 * kMaxLinePoints; ++i) stroke.push_back({-2.0f + 0.1f * float(i % 40), -8.0f + 0.5f * float(i / 40)});
   world.input->ScriptPressWorld(stroke[0]);
   world.Frames(1);
   for (size_t i = 1; i < stroke.size(); ++i) {
@@ -111,6 +111,19 @@ TEST_F(DrawerTest, ALineEndsAtTheMostPointsOneLineMayHold) {
   world.input->ScriptReleaseWorld(stroke.back());
   world.Frames(1);
   EXPECT_EQ(line->rigidBody->bodyType(), BodyType::Dynamic);
+  EXPECT_TRUE(world.flow->released());
+}
+
+TEST_F(DrawerTest, GoingOverItsOwnInkAddsNoPoints) {
+  // Out along a bar, back over it, then on past its start into fresh space.
+  std::vector<Vec2> stroke = PlayWorld::Straight({-2, 1}, {2, 1}, 41);
+  std::vector<Vec2> back = PlayWorld::Straight({2, 1}, {-3, 1}, 51);
+  stroke.insert(stroke.end(), back.begin() + 1, back.end());
+  world.Stroke(stroke);
+  Line* line = OnlyLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_LT(line->pointsCount, 41 + 15);  // the way back adds only what passes the bar's start
+  EXPECT_NEAR(line->points.back().x, -3.0f, 1e-4f);
   EXPECT_TRUE(world.flow->released());
 }
 
