@@ -1,6 +1,8 @@
 // Remote configuration start-up: one fetch per start, its value checked before anyone uses it.
 #include "services/fb_config.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <string>
 
@@ -54,7 +56,9 @@ FBConfig::Outcome FBConfig::Evaluate(RemoteConfig* config) {
   }
   const double v = config->GetDouble(kTimeAdKey);
   if (!std::isfinite(v) || v < 0 || v > kMaxSeconds) {
-    out.why = std::string("\"") + kTimeAdKey + "\" is " + std::to_string(v) + ", outside 0.." +
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.6g", v);  // 1e308 as such, not as 309 digits
+    out.why = std::string("\"") + kTimeAdKey + "\" is " + shown + ", outside 0.." +
               std::to_string(int(kMaxSeconds)) + " seconds";
     return out;
   }

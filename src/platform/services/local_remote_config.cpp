@@ -3,6 +3,8 @@
 // posted completion.
 #include "platform/services/local_remote_config.h"
 
+#include <cstdio>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/fetch.h>
 #else
@@ -70,6 +72,23 @@ struct Transfer {
 };
 #endif
 
+// A key from the remote document as it may be logged: control characters (a newline would
+// start a forged log line) and backslashes escaped, and cut short past 64 bytes.
+std::string LoggedKey(const std::string& key) {
+  std::string out;
+  for (size_t i = 0; i < key.size() && i < 64; ++i) {
+    unsigned char c = static_cast<unsigned char>(key[i]);
+    if (c == '\\') out += "\\\\";
+    else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else out += char(c);
+  }
+  if (key.size() > 64) out += "...";
+  return out;
+}
+
 FetchResult Parse(const std::string& body) {
   FetchResult r;
   auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
@@ -79,12 +98,12 @@ FetchResult Parse(const std::string& body) {
   }
   for (auto& [key, value] : json.items()) {
     if (!value.is_number()) {
-      Log::Warning(kSub, "ignoring '", key, "': not a number");
+      Log::Warning(kSub, "ignoring '", LoggedKey(key), "': not a number");
       continue;
     }
     double v = value.get<double>();
     if (!std::isfinite(v)) {
-      Log::Warning(kSub, "ignoring '", key, "': not a finite number");
+      Log::Warning(kSub, "ignoring '", LoggedKey(key), "': not a finite number");
       continue;
     }
     r.values[key] = v;

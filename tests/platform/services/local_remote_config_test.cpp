@@ -112,6 +112,23 @@ TEST(LocalRemoteConfig, HttpFetchOutcomes) {
   }
 }
 
+TEST(LocalRemoteConfig, KeysFromOutsideAreLoggedEscaped) {
+  std::vector<std::string> lines;
+  ink::LogSink previous = ink::SetLogSink([&](ink::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+  TestHttpServer server({200, R"({"a\n[remote-config] info: forged": "x", "b\\c": null})"});
+  MainQueue queue;
+  LocalRemoteConfig config(queue, At(server.Url()));
+  FetchNow(config, queue);
+  ink::SetLogSink(previous);
+  std::string all;
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+    all += l + "|";
+  }
+  EXPECT_NE(all.find("ignoring 'a\\x0a[remote-config] info: forged'"), std::string::npos) << all;
+  EXPECT_NE(all.find("ignoring 'b\\\\c'"), std::string::npos) << all;
+}
+
 TEST(LocalRemoteConfig, ServerThatNeverAnswersTimesOut) {
   TestHttpServer server({200, "", /*hang=*/true});
   MainQueue queue;
