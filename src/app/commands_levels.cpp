@@ -54,6 +54,10 @@ int PlayAndPrint(const CommonOptions& common, int level, const std::string& stro
   } else if (!ResolveStroke(*game, level, strokeSpec, stroke, error)) {
     // Without a level there is nothing to draw on: report coming soon rather than the hint.
     AttemptOutcome probe = PlayOne(*game, level, {});
+    if (probe.report.result == AttemptResult::ComingSoon && BrokenLevel(level, error)) {
+      std::cerr << "inkshield " << command << ": " << error << "\n";
+      return 2;
+    }
     if (probe.report.result == AttemptResult::ComingSoon) {
       std::cout << "level " << level << ": coming soon\n";
       return 0;
@@ -62,6 +66,8 @@ int PlayAndPrint(const CommonOptions& common, int level, const std::string& stro
     return 2;
   }
   AttemptOutcome outcome = PlayOne(*game, level, stroke, {}, snapshot, trace);
+  // A level file that exists but is broken is an error, not a level still to come.
+  if (outcome.report.result == AttemptResult::ComingSoon) BrokenLevel(level, outcome.report.error);
   if (!outcome.report.error.empty()) {
     std::cerr << "inkshield " << command << ": " << outcome.report.error << "\n";
     return 2;

@@ -14,6 +14,7 @@
 #include "flow/game_play_controll.h"
 #include "flow/hint_stroke.h"
 #include "flow/level_check.h"
+#include "platform/assets/assets.h"
 #include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
@@ -91,6 +92,13 @@ bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector
     return true;
   }
   return ReadStrokeFile(choice, stroke, error);
+}
+
+bool BrokenLevel(int level, std::string& error) {
+  LoadResult loaded = Assets::Main().LoadTemplate("Level/Level" + std::to_string(level));
+  if (loaded.status != LoadStatus::Invalid) return false;
+  error = loaded.errors.empty() ? "level " + std::to_string(level) + ": broken template" : loaded.errors.front();
+  return true;
 }
 
 bool ParseRange(const std::string& text, int& from, int& to) {

@@ -34,6 +34,10 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
 // stroke file. False with `error` set when it cannot be had.
 bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error);
 
+// True, with the first problem in `error`, when level `level`'s template exists but cannot be
+// loaded (the game shows such a level as coming soon; the tools report it as a broken file).
+bool BrokenLevel(int level, std::string& error);
+
 // A level range "A-B" or "N" (1 <= A <= B); "" is every level of the main scene.
 bool ParseRange(const std::string& text, int& from, int& to);
 
