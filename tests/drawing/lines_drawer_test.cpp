@@ -28,6 +28,15 @@ class DrawerTest : public ::testing::Test {
     level = world.scene.CreateObject("Level", world.flow->gameObject())->AddComponent<Level>();
     world.flow->level = level;
   }
+  // The finger down on the first point and moved through the rest, one per frame, not lifted.
+  void PressAndMove(const std::vector<Vec2>& stroke) {
+    world.input->ScriptPressWorld(stroke[0]);
+    world.Frames(1);
+    for (size_t i = 1; i < stroke.size(); ++i) {
+      world.input->ScriptMoveWorld(stroke[i]);
+      world.Frames(1);
+    }
+  }
   Line* OnlyLine() const { return world.drawer->lines.size() == 1 ? world.drawer->lines[0].get() : nullptr; }
   GameObject* Wall(Vec2 centre, Vec2 size, const char* layer) {
     GameObject* o = world.scene.CreateObject("Wall");
@@ -73,12 +82,7 @@ TEST_F(DrawerTest, ANoDrawAreaEndsTheStrokeAndTheLiftReleases) {
   Wall({2.5f, 0}, {1, 4}, "NoDraw");
   world.Frames(1);
   std::vector<Vec2> stroke = PlayWorld::Straight({0, 0}, {3, 0}, 16);  // 0.2 apart
-  world.input->ScriptPressWorld(stroke[0]);
-  world.Frames(1);
-  for (size_t i = 1; i < stroke.size(); ++i) {
-    world.input->ScriptMoveWorld(stroke[i]);
-    world.Frames(1);
-  }
+  PressAndMove(stroke);
   Line* line = OnlyLine();
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->pointsCount, 10);  // 0 .. 1.8; the probe at 2.0 touches the area
@@ -98,12 +102,7 @@ TEST_F(DrawerTest, ALineEndsAtTheMostPointsOneLineMayHold) {
   // Rows up the view, far longer than one line may be, never over its own ink.
   std::vector<Vec2> stroke;
   for (size_t i = 0; i < 2 * kMaxLinePoints; ++i) stroke.push_back({-2.0f + 0.1f * float(i % 40), -8.0f + 0.5f * float(i / 40)});
-  world.input->ScriptPressWorld(stroke[0]);
-  world.Frames(1);
-  for (size_t i = 1; i < stroke.size(); ++i) {
-    world.input->ScriptMoveWorld(stroke[i]);
-    world.Frames(1);
-  }
+  PressAndMove(stroke);
   Line* line = OnlyLine();
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->pointsCount, int(kMaxLinePoints));
