@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfontconfig-dev fonts-dejavu-core
   xvfb xauth
+  clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do
