@@ -1,7 +1,6 @@
 // Cost of drawing: a 1,000-point stroke drawn one point per frame (does the cost of a point stay
 // flat as the line grows?), and a level load (copy and first frame) of a 100-object level.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,8 +89,10 @@ void BM_StrokeOfAThousandPoints(benchmark::State& state) {
     state.ResumeTiming();
 
     for (size_t i = 0; i < stroke.size(); ++i) {
-      if (i == 0) play.input->ScriptPressWorld(stroke[i]);
-      else play.input->ScriptMoveWorld(stroke[i]);
+      if (i == 0)
+        play.input->ScriptPressWorld(stroke[i]);
+      else
+        play.input->ScriptMoveWorld(stroke[i]);
       auto t0 = Clock::now();
       play.scene.Frame(kFrame);
       frameCost[i] += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
@@ -130,8 +131,10 @@ void BM_DestroyThousandPointLine(benchmark::State& state) {
     PlayScene play(prefs);
     play.scene.CreateObject("Level", play.flow->gameObject())->AddComponent<Level>();
     for (size_t i = 0; i < stroke.size(); ++i) {
-      if (i == 0) play.input->ScriptPressWorld(stroke[i]);
-      else play.input->ScriptMoveWorld(stroke[i]);
+      if (i == 0)
+        play.input->ScriptPressWorld(stroke[i]);
+      else
+        play.input->ScriptMoveWorld(stroke[i]);
       play.scene.Frame(kFrame);
     }
     if (play.drawer->lines.size() != 1) state.SkipWithError("the stroke did not become one line");
@@ -161,12 +164,14 @@ std::string HundredObjectLevel() {
   o << R"(, {"name": "Wall", "layer": "NoDraw", "position": [0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 4]}]})";
   o << R"(, {"name": "Shelf", "layer": "Ground", "position": [0, 3], "components": [{"type": "BoxCollider", "size": [6, 0.3]}]})";
   for (int i = 0; i < 4; ++i)
-    o << ", {\"name\": \"Man" << i << "\", \"id\": \"m" << i << "\", \"prefab\": \"prefabs/StickMan\", \"position\": ["
-      << -4 + 2.5 * i << ", -6.05]}";
+    o << ", {\"name\": \"Man" << i << "\", \"id\": \"m" << i
+      << "\", \"prefab\": \"prefabs/StickMan\", \"position\": [" << -4 + 2.5 * i << ", -6.05]}";
   for (int i = 0; i < props; ++i)
-    o << ", {\"name\": \"Prop" << i << "\", \"id\": \"p" << i << "\", \"tag\": \"Rig\", \"position\": [" << -5 + 0.2 * i
-      << ", " << 4 + (i % 4) << "], \"components\": [{\"type\": \"Body\", \"simulated\": false, \"mass\": 2}, "
-      << "{\"type\": \"BoxCollider\", \"size\": [0.15, 0.15]}, {\"type\": \"SpriteRenderer\", \"sprite\": \"props/crate.svg\", \"size\": [0.15, 0.15]}]}";
+    o << ", {\"name\": \"Prop" << i << "\", \"id\": \"p" << i << "\", \"tag\": \"Rig\", \"position\": ["
+      << -5 + 0.2 * i << ", " << 4 + (i % 4)
+      << "], \"components\": [{\"type\": \"Body\", \"simulated\": false, \"mass\": 2}, "
+      << "{\"type\": \"BoxCollider\", \"size\": [0.15, 0.15]}, {\"type\": \"SpriteRenderer\", \"sprite\": "
+         "\"props/crate.svg\", \"size\": [0.15, 0.15]}]}";
   o << "]}}";
   return o.str();
 }
@@ -186,7 +191,8 @@ void BM_LoadHundredObjectLevel(benchmark::State& state) {
   play.scene.Frame(kFrame);
   if (play.flow->comingSoonShown()) state.SkipWithError("the 100-object level did not load");
   size_t objects = 0;
-  if (Level* level = play.flow->level.get()) level->gameObject()->ForEachInTree([&](GameObject&) { ++objects; });
+  if (Level* level = play.flow->level.get())
+    level->gameObject()->ForEachInTree([&](GameObject&) { ++objects; });
   state.counters["objects"] = double(objects);
 
   for (auto _ : state) {

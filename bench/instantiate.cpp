@@ -1,5 +1,7 @@
 // Cost of making copies of a 200-object template (a large level), of cloning a live tree of the
 // same size, and of loading and validating the file itself.
+#include "platform/assets/instantiate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <sstream>
 
 #include "platform/assets/assets.h"
-#include "platform/assets/instantiate.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
@@ -75,9 +76,10 @@ std::string LevelText() {
       }
       refs << '"' << id << '"';
       bodies << R"({"name": "Body", "id": ")" << id << R"(", "position": [)" << b * 0.5 << ", " << g << R"(],
-        "rotation": )" << b * 7 << R"(, "components": [{"type": "BenchBody", "mass": 2, "drag": 0.5,
-        "sprite": "sprites/box", "size": [0.5, 0.25], "points": [[0, 0], [1, 0], [1, 1]], "group": "g)" << g
-             << R"("}]})";
+        "rotation": )"
+             << b * 7 << R"(, "components": [{"type": "BenchBody", "mass": 2, "drag": 0.5,
+        "sprite": "sprites/box", "size": [0.5, 0.25], "points": [[0, 0], [1, 0], [1, 1]], "group": "g)"
+             << g << R"("}]})";
     }
     o << R"({"name": "Group", "id": "g)" << g << R"(", "components": [{"type": "BenchGroup", "number": )" << g
       << R"(, "bodies": [)" << refs.str() << R"(]}], "children": [)" << bodies.str() << "]}";

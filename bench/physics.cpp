@@ -49,11 +49,16 @@ struct Part {
   double dx, dy;
 };
 const Part kParts[11] = {
-    {"head", kCircle, 0.25, 0, 0, 0.65},          {"torso", kBox, 0.3, 0.8, 0, 0},
-    {"pelvis", kBox, 0.3, 0.2, 0, -0.5},          {"upperArmL", kBox, 0.12, 0.45, -0.26, 0.175},
-    {"lowerArmL", kBox, 0.12, 0.45, -0.26, -0.275}, {"upperArmR", kBox, 0.12, 0.45, 0.26, 0.175},
-    {"lowerArmR", kBox, 0.12, 0.45, 0.26, -0.275},  {"upperLegL", kBox, 0.12, 0.45, -0.09, -0.825},
-    {"lowerLegL", kBox, 0.12, 0.45, -0.09, -1.275}, {"upperLegR", kBox, 0.12, 0.45, 0.09, -0.825},
+    {"head", kCircle, 0.25, 0, 0, 0.65},
+    {"torso", kBox, 0.3, 0.8, 0, 0},
+    {"pelvis", kBox, 0.3, 0.2, 0, -0.5},
+    {"upperArmL", kBox, 0.12, 0.45, -0.26, 0.175},
+    {"lowerArmL", kBox, 0.12, 0.45, -0.26, -0.275},
+    {"upperArmR", kBox, 0.12, 0.45, 0.26, 0.175},
+    {"lowerArmR", kBox, 0.12, 0.45, 0.26, -0.275},
+    {"upperLegL", kBox, 0.12, 0.45, -0.09, -0.825},
+    {"lowerLegL", kBox, 0.12, 0.45, -0.09, -1.275},
+    {"upperLegR", kBox, 0.12, 0.45, 0.09, -0.825},
     {"lowerLegR", kBox, 0.12, 0.45, 0.09, -1.275},
 };
 constexpr int kTorso = 1;
@@ -61,9 +66,9 @@ struct JointDef {
   int a, b;  // part indices: a is the parent
   double dx, dy;
 };
-const JointDef kJoints[10] = {{1, 0, 0, 0.4},      {1, 3, -0.26, 0.4}, {3, 4, -0.26, -0.05}, {1, 5, 0.26, 0.4},
-                              {5, 6, 0.26, -0.05}, {1, 2, 0, -0.4},    {2, 7, -0.09, -0.6},  {7, 8, -0.09, -1.05},
-                              {2, 9, 0.09, -0.6},  {9, 10, 0.09, -1.05}};
+const JointDef kJoints[10] = {
+    {1, 0, 0, 0.4},  {1, 3, -0.26, 0.4},  {3, 4, -0.26, -0.05}, {1, 5, 0.26, 0.4},  {5, 6, 0.26, -0.05},
+    {1, 2, 0, -0.4}, {2, 7, -0.09, -0.6}, {7, 8, -0.09, -1.05}, {2, 9, 0.09, -0.6}, {9, 10, 0.09, -1.05}};
 
 double AnchorX(int r) { return (r - 4.5) * 1.5; }
 constexpr double kAnchorY = 2;
@@ -140,7 +145,8 @@ struct RawScene {
     line = world.CreateBody(&def);
     double length = 0;
     for (int i = 0; i + 1 < kLinePoints; ++i) length += double((LinePoint(i + 1) - LinePoint(i)).Length());
-    float density = float(1 / (kLinePoints * std::numbers::pi * kLineRadius * kLineRadius + 2 * kLineRadius * length));
+    float density =
+        float(1 / (kLinePoints * std::numbers::pi * kLineRadius * kLineRadius + 2 * kLineRadius * length));
     for (int i = 0; i < kLinePoints; ++i) {
       b2CircleShape s;
       s.m_p.Set(LinePoint(i).x, LinePoint(i).y);
@@ -150,7 +156,8 @@ struct RawScene {
     for (int i = 0; i + 1 < kLinePoints; ++i) {
       Vec2 p = LinePoint(i), q = LinePoint(i + 1), d = q - p;
       b2PolygonShape s;
-      s.SetAsBox(0.5f * d.Length(), float(kLineRadius), b2Vec2(0.5f * (p.x + q.x), 0.5f * (p.y + q.y)), std::atan2(d.y, d.x));
+      s.SetAsBox(0.5f * d.Length(), float(kLineRadius), b2Vec2(0.5f * (p.x + q.x), 0.5f * (p.y + q.y)),
+                 std::atan2(d.y, d.x));
       Add(line, s, density);
     }
   }

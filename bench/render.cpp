@@ -143,9 +143,9 @@ class TimedTarget final : public RenderTarget {
 // The game booted headless, drawing every frame into a phone-sized offscreen target, goes from
 // the home screen into level N: the load itself (instantiating the level, and whatever it
 // prepares), then its first and its tenth frame, each timed alone, whole and without the
-// rasteriser's execution of the frame (`*_cpu_ms`: scripts, physics, draw list, rasters made). A fresh game per iteration, so
-// that nothing of the level is cached from the iteration before. Level 112 uses the most sprite
-// files (measured with --benchmark_filter=BM_LevelLoad/ over every level).
+// rasteriser's execution of the frame (`*_cpu_ms`: scripts, physics, draw list, rasters made). A fresh game
+// per iteration, so that nothing of the level is cached from the iteration before. Level 112 uses the most
+// sprite files (measured with --benchmark_filter=BM_LevelLoad/ over every level).
 void BM_LevelLoad(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };

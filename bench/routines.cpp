@@ -34,7 +34,8 @@ void BM_RoutinesWaitingOneFrame(benchmark::State& state) {
   Scene scene;
   std::vector<Ticker*> tickers;
   for (int i = 0; i < owners; ++i) tickers.push_back(scene.CreateObject("t")->AddComponent<Ticker>());
-  for (int i = 0; i < routines; ++i) tickers[size_t(i % owners)]->StartRoutine(tickers[size_t(i % owners)]->Loop());
+  for (int i = 0; i < routines; ++i)
+    tickers[size_t(i % owners)]->StartRoutine(tickers[size_t(i % owners)]->Loop());
   scene.Frame(kFrame);
   for (auto _ : state) scene.Frame(kFrame);
   long ticks = 0;
@@ -43,7 +44,10 @@ void BM_RoutinesWaitingOneFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * routines);
   state.counters["routines"] = routines;
 }
-BENCHMARK(BM_RoutinesWaitingOneFrame)->Args({10000, 100})->Args({10000, 10000})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinesWaitingOneFrame)
+    ->Args({10000, 100})
+    ->Args({10000, 10000})
+    ->Unit(benchmark::kMicrosecond);
 
 // Per iteration: start range(0) routines, each waits one frame and ends.
 void BM_RoutineStartWaitEnd(benchmark::State& state) {
@@ -54,7 +58,8 @@ void BM_RoutineStartWaitEnd(benchmark::State& state) {
   scene.Frame(kFrame);
   Scheduler& scheduler = scene.GetOrAddSystem<Scheduler>();
   for (auto _ : state) {
-    for (int i = 0; i < routines; ++i) tickers[size_t(i % 100)]->StartRoutine(tickers[size_t(i % 100)]->Once());
+    for (int i = 0; i < routines; ++i)
+      tickers[size_t(i % 100)]->StartRoutine(tickers[size_t(i % 100)]->Once());
     scene.Frame(kFrame);
   }
   if (scheduler.routineCount() != 0) state.SkipWithError("routines left running");

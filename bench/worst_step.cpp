@@ -21,16 +21,20 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {"level1_ground_scribble", 1, nullptr},  {"level3_pit", 3, "level3-1.json"},
-    {"level3_pit_short", 3, "level3-2-min.json"}, {"level70_a", 70, "level70-1.json"},
-    {"level70_b", 70, "level70-2.json"},     {"level83", 83, "level83-1.json"},
+    {"level1_ground_scribble", 1, nullptr},
+    {"level3_pit", 3, "level3-1.json"},
+    {"level3_pit_short", 3, "level3-2-min.json"},
+    {"level70_a", 70, "level70-1.json"},
+    {"level70_b", 70, "level70-2.json"},
+    {"level83", 83, "level83-1.json"},
     {"level99", 99, "level99-1.json"},
 };
 
 // To and fro 0.08 apart just above the ground (its top is at y = -4), a thousand frames.
 std::vector<Vec2> GroundScribble() {
   std::vector<Vec2> points;
-  for (int i = 0; i < 1000; ++i) points.push_back({-5.0f + 10.0f * float(i) / 999.0f, -3.82f + (i % 2 ? 0.08f : 0.0f)});
+  for (int i = 0; i < 1000; ++i)
+    points.push_back({-5.0f + 10.0f * float(i) / 999.0f, -3.82f + (i % 2 ? 0.08f : 0.0f)});
   return points;
 }
 
@@ -39,7 +43,8 @@ void BM_WorstStep(benchmark::State& state) {
   state.SetLabel(c.name);
   std::vector<Vec2> stroke;
   std::string error;
-  if (!c.file) stroke = GroundScribble();
+  if (!c.file)
+    stroke = GroundScribble();
   else if (!ReadStrokeFile(std::string(INK_FIXTURES_DIR "/freezes/") + c.file, stroke, error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -64,4 +69,8 @@ void BM_WorstStep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WorstStep)->DenseRange(0, int(std::size(kCases)) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorstStep)
+    ->DenseRange(0, int(std::size(kCases)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

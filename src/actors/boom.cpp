@@ -22,9 +22,9 @@ INK_REGISTER_COMPONENT(Boom);
 
 namespace {
 
-constexpr float kFuse = 0.25f;          // seconds from going off to the sound, and on to the push
-constexpr float kMinPush = 50000.0f;    // the weakest push, mass x world units / s^2
-constexpr int64_t kFirstStep = 2000;    // first multiplier tried, and the step between tries
+constexpr float kFuse = 0.25f;        // seconds from going off to the sound, and on to the push
+constexpr float kMinPush = 50000.0f;  // the weakest push, mass x world units / s^2
+constexpr int64_t kFirstStep = 2000;  // first multiplier tried, and the step between tries
 constexpr int64_t kStep = 1000;
 // Below this distance (world units) the target counts as standing on the bomb: there is no
 // direction to push it in, and the multiplier search would never end.

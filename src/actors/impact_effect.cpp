@@ -122,16 +122,19 @@ void ImpactEffect::Flinch(Line& line) {
   const float drawn = line.circleRadius() > 0 ? 2 * line.circleRadius() : ink->startWidth;
   const float start = drawn, end = drawn;
   Ref<LineRenderer> ref(ink);
-  Tween::Value(ink, 0, 1, kFlinchSeconds, [ref, start, end](float k) {
-    if (!ref) return;
-    const float wobble = 1 + 0.45f * (1 - k) * std::sin(k * 3.14159265f * 6);
-    ref->startWidth = start * wobble;
-    ref->endWidth = end * wobble;
-  }).SetEase(Ease::Linear).OnComplete([ref, start, end] {
-    if (!ref) return;
-    ref->startWidth = start;
-    ref->endWidth = end;
-  });
+  Tween::Value(ink, 0, 1, kFlinchSeconds,
+               [ref, start, end](float k) {
+                 if (!ref) return;
+                 const float wobble = 1 + 0.45f * (1 - k) * std::sin(k * 3.14159265f * 6);
+                 ref->startWidth = start * wobble;
+                 ref->endWidth = end * wobble;
+               })
+      .SetEase(Ease::Linear)
+      .OnComplete([ref, start, end] {
+        if (!ref) return;
+        ref->startWidth = start;
+        ref->endWidth = end;
+      });
 }
 
 }  // namespace ink

@@ -28,10 +28,10 @@ class ImpactEffect : public Component {
  public:
   // Template data.
   ImpactKind kind = ImpactKind::Sparks;
-  float minSpeed = 2;       // world units per second of relative speed for a hit to show
-  float cooldown = 0.15f;   // seconds between two puffs of the same body (a saw grinding)
-  std::string sound;        // sound id played with each puff; empty for none
-  bool trail = false;       // draw a short trail while faster than trailSpeed
+  float minSpeed = 2;      // world units per second of relative speed for a hit to show
+  float cooldown = 0.15f;  // seconds between two puffs of the same body (a saw grinding)
+  std::string sound;       // sound id played with each puff; empty for none
+  bool trail = false;      // draw a short trail while faster than trailSpeed
   float trailSpeed = 3;
   float trailSeconds = 0.12f;
   float trailWidth = 0.07f;

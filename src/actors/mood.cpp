@@ -20,11 +20,16 @@ INK_REGISTER_COMPONENT(Mood);
 
 const char* ExpressionName(Expression e) {
   switch (e) {
-    case Expression::Calm: return "calm";
-    case Expression::Afraid: return "afraid";
-    case Expression::Hurt: return "hurt";
-    case Expression::Dead: return "dead";
-    case Expression::Happy: return "happy";
+    case Expression::Calm:
+      return "calm";
+    case Expression::Afraid:
+      return "afraid";
+    case Expression::Hurt:
+      return "hurt";
+    case Expression::Dead:
+      return "dead";
+    case Expression::Happy:
+      return "happy";
   }
   return "?";
 }
@@ -56,9 +61,12 @@ void Mood::Start() { Show(Expression::Calm); }
 MoodSense Mood::Sense() const {
   MoodSense s;
   const GameObject& self = *gameObject();
-  if (const Player* player = self.GetComponent<Player>()) s.alive = player->Life;
-  else if (const Dog* dog = self.GetComponent<Dog>()) s.alive = dog->Life;
-  else if (const PlayerObject* object = self.GetComponent<PlayerObject>()) s.alive = object->_life;
+  if (const Player* player = self.GetComponent<Player>())
+    s.alive = player->Life;
+  else if (const Dog* dog = self.GetComponent<Dog>())
+    s.alive = dog->Life;
+  else if (const PlayerObject* object = self.GetComponent<PlayerObject>())
+    s.alive = object->_life;
   if (const StickMan* man = self.GetComponent<StickMan>()) s.limp = man->Down();
 
   if (const GamePlayControll* flow = GamePlayControll::instance) {
@@ -75,7 +83,8 @@ MoodSense Mood::Sense() const {
   for (const Body* body : scene().FindObjectsOfType<Body>()) {
     const GameObject& other = *body->gameObject();
     if (!body->simulated()) continue;
-    if (!other.CompareTag(tags::Finish) && !other.CompareTag(tags::Bullet) && !other.CompareTag(tags::Rig)) continue;
+    if (!other.CompareTag(tags::Finish) && !other.CompareTag(tags::Bullet) && !other.CompareTag(tags::Rig))
+      continue;
     const Vec3 p3 = other.transform().position();
     const Vec2 offset = Vec2{p3.x, p3.y} - at;
     const float distance = offset.Length();
@@ -100,11 +109,21 @@ void Mood::Show(Expression e) {
   expression_ = e;
   const std::string* sprite = nullptr;
   switch (e) {
-    case Expression::Calm: sprite = &calm; break;
-    case Expression::Afraid: sprite = &afraid; break;
-    case Expression::Hurt: sprite = &hurt; break;
-    case Expression::Dead: sprite = &dead; break;
-    case Expression::Happy: sprite = &happy; break;
+    case Expression::Calm:
+      sprite = &calm;
+      break;
+    case Expression::Afraid:
+      sprite = &afraid;
+      break;
+    case Expression::Hurt:
+      sprite = &hurt;
+      break;
+    case Expression::Dead:
+      sprite = &dead;
+      break;
+    case Expression::Happy:
+      sprite = &happy;
+      break;
   }
   if (face && sprite && !sprite->empty()) face->sprite = *sprite;
   if (dying) {
@@ -117,8 +136,8 @@ void Mood::Drain() {
   if (drained_) return;
   drained_ = true;
   for (SpriteRenderer* sprite : gameObject()->GetComponentsInChildren<SpriteRenderer>(true))
-    sprite->color = Color(sprite->color.r * deadTint.r, sprite->color.g * deadTint.g, sprite->color.b * deadTint.b,
-                          sprite->color.a * deadTint.a);
+    sprite->color = Color(sprite->color.r * deadTint.r, sprite->color.g * deadTint.g,
+                          sprite->color.b * deadTint.b, sprite->color.a * deadTint.a);
 }
 
 // A small puff where the character died, from the face (the head) or the object itself.

@@ -11,7 +11,9 @@ namespace ink {
 INK_REGISTER_COMPONENT(Moutain);
 
 namespace {
-bool IsCharacter(const Contact& contact) { return contact.other && contact.other->GetComponentInParent<Player>(); }
+bool IsCharacter(const Contact& contact) {
+  return contact.other && contact.other->GetComponentInParent<Player>();
+}
 }  // namespace
 
 void Moutain::OnContactBegin(const Contact& contact) {

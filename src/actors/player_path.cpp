@@ -18,11 +18,13 @@ void PlayerPath::Reflect(FieldVisitor& v) {
 void PlayerPath::Awake() { conectbody = type == Type::ConnectBody; }
 
 void PlayerPath::OnContactBegin(const Contact& contact) {
-  if (Player* player = gameObject()->GetComponentInParent<Player>()) player->OnCollisionDetected(contact, conectbody);
+  if (Player* player = gameObject()->GetComponentInParent<Player>())
+    player->OnCollisionDetected(contact, conectbody);
 }
 
 void PlayerPath::OnTriggerEnter(const Contact& contact) {
-  if (Player* player = gameObject()->GetComponentInParent<Player>()) player->OnTringerDetected(contact, conectbody);
+  if (Player* player = gameObject()->GetComponentInParent<Player>())
+    player->OnTringerDetected(contact, conectbody);
 }
 
 }  // namespace ink

@@ -14,10 +14,10 @@ struct PuffStyle {
   int count = 12;
   float lifetime = 0.5f;  // seconds
   float lifetimeVariation = 0.4f;
-  float speed = 2;        // world units per second
+  float speed = 2;  // world units per second
   float speedVariation = 0.5f;
-  float spread = 360;     // degrees
-  float direction = 90;   // degrees from +x
+  float spread = 360;    // degrees
+  float direction = 90;  // degrees from +x
   float drag = 0;
   Vec2 gravity{};
   float startSize = 0.1f, endSize = 0;

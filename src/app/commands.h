@@ -9,7 +9,7 @@
 namespace ink {
 
 struct CommonOptions {
-  std::string dataDir;          // "" = the user's data folder (run/check use a throw-away one)
+  std::string dataDir;  // "" = the user's data folder (run/check use a throw-away one)
   uint64_t seed = 1;
   std::string remoteConfigUrl;
 };
@@ -27,7 +27,7 @@ struct RunOptions {
 int RunLevelCommand(const CommonOptions& common, const RunOptions& options);
 
 struct CheckOptions {
-  std::string levels;     // "A-B" or "N"; "" = every level
+  std::string levels;  // "A-B" or "N"; "" = every level
   bool json = false;
   std::string snapshots;  // folder for PNGs
   int jobs = 0;           // parallel attempts; 0 = one per core
@@ -40,10 +40,10 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
 
 struct SoakOptions {
   int attempts = 100;
-  std::string levels;                   // "A-B" or "N"; "" = every level
-  int jobs = 0;                         // parallel children; 0 = one per core
-  double limit = 1.0;                   // seconds of wall time one attempt may take
-  std::string strokes = "soak-strokes"; // where the strokes of attempts over the limit are kept
+  std::string levels;                    // "A-B" or "N"; "" = every level
+  int jobs = 0;                          // parallel children; 0 = one per core
+  double limit = 1.0;                    // seconds of wall time one attempt may take
+  std::string strokes = "soak-strokes";  // where the strokes of attempts over the limit are kept
 };
 int SoakCommand(const CommonOptions& common, const SoakOptions& options, const std::string& self);
 

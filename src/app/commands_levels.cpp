@@ -94,8 +94,8 @@ struct Variant {
   bool harmless;
 };
 constexpr Variant kVariants[] = {
-    {"hint", {0, 0}, false},     {"left", {-0.3f, 0}, false}, {"right", {0.3f, 0}, false},
-    {"up", {0, 0.3f}, false},    {"down", {0, -0.3f}, false}, {"harmless", {0, 0}, true},
+    {"hint", {0, 0}, false},  {"left", {-0.3f, 0}, false}, {"right", {0.3f, 0}, false},
+    {"up", {0, 0.3f}, false}, {"down", {0, -0.3f}, false}, {"harmless", {0, 0}, true},
 };
 constexpr int kVariantCount = int(std::size(kVariants));
 
@@ -139,7 +139,8 @@ struct CheckRow {
     if (!error.empty() || !unplannedLayers.empty()) return false;
     for (int i = 0; i < kVariantCount; ++i) {
       bool wantWin = !kVariants[i].harmless || harmlessWins;
-      if (results[i] != (wantWin ? "won" : "lost") && !(i > 0 && !kVariants[i].harmless && ShiftExempt(kVariants[i].name)))
+      if (results[i] != (wantWin ? "won" : "lost") &&
+          !(i > 0 && !kVariants[i].harmless && ShiftExempt(kVariants[i].name)))
         return false;
     }
     return lazyExempt || lazyOk();
@@ -234,7 +235,8 @@ CheckRow ParseChildOutput(int level, const std::string& output, int status) {
     }
   }
   if (status != 0 && row.error.empty())
-    row.error = status >= 128 ? "crashed (signal " + std::to_string(status - 128) + ")" : "exit status " + std::to_string(status);
+    row.error = status >= 128 ? "crashed (signal " + std::to_string(status - 128) + ")"
+                              : "exit status " + std::to_string(status);
   return row;
 }
 
@@ -281,7 +283,8 @@ int ReplayCommand(const CommonOptions& common, const std::string& file) {
 int CheckOneLevelCommand(const CommonOptions& common, int level, const std::string& snapshots, bool report) {
   std::string firstError;
   SetLogSink([&firstError](LogLevel l, std::string_view subsystem, std::string_view text) {
-    if (l == LogLevel::Error && firstError.empty()) firstError = "logged [" + std::string(subsystem) + "] " + std::string(text);
+    if (l == LogLevel::Error && firstError.empty())
+      firstError = "logged [" + std::string(subsystem) + "] " + std::string(text);
   });
   std::vector<Vec2> hint;
   bool haveHint = LoadHintStroke(level, hint);
@@ -307,7 +310,8 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
       return 0;
     }
     if (LinesDrawer::instance)
-      haveCharacters = CharacterBox(game->scene(), LayerMask(LinesDrawer::instance->Player), charMin, charMax);
+      haveCharacters =
+          CharacterBox(game->scene(), LayerMask(LinesDrawer::instance->Player), charMin, charMax);
   }
   auto play = [&](const std::vector<Vec2>& stroke, const std::string& first, const std::string& verdict,
                   AttemptOutcome& outcome) {
@@ -382,7 +386,8 @@ int CheckOneLevelCommand(const CommonOptions& common, int level, const std::stri
 int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options, const std::string& self) {
   int from = 0, to = 0;
   if (!ParseRange(options.levels, from, to)) {
-    std::cerr << "inkshield check: --levels wants A-B or N with 1 <= A <= B; got '" << options.levels << "'\n";
+    std::cerr << "inkshield check: --levels wants A-B or N with 1 <= A <= B; got '" << options.levels
+              << "'\n";
     return 2;
   }
   if (!options.snapshots.empty()) {
@@ -404,8 +409,8 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
   std::atomic<int> next{from};
   auto worker = [&] {
     for (int level = next++; level <= to; level = next++) {
-      std::vector<std::string> args = {exe, "check-one", "--level", std::to_string(level), "--seed",
-                                       std::to_string(common.seed)};
+      std::vector<std::string> args = {
+          exe, "check-one", "--level", std::to_string(level), "--seed", std::to_string(common.seed)};
       if (!options.snapshots.empty()) args.insert(args.end(), {"--snapshots", options.snapshots});
       if (options.report) args.push_back("--report");
       int status = 0;
@@ -423,7 +428,8 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) {
       out += (i ? ", " : "") + std::string("{\"name\": \"") + JsonEscape(list[i].name) + "\"";
-      if (withKind) out += std::string(", \"kind\": \"") + (list[i].characterRelative ? "character" : "level") + "\"";
+      if (withKind)
+        out += std::string(", \"kind\": \"") + (list[i].characterRelative ? "character" : "level") + "\"";
       out += ", \"result\": \"" + JsonEscape(list[i].result) + "\"}";
     }
     return out + "]";
@@ -441,7 +447,8 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
       std::cout << "  {\"level\": " << row.level;
       for (int i = 0; i < kVariantCount; ++i)
         std::cout << ", \"" << kVariants[i].name << "\": \"" << JsonEscape(row.results[i]) << "\"";
-      std::cout << ", \"shields\": " << row.shields << ", \"time\": " << row.time << ", \"bodies\": " << row.bodies << ", \"contacts\": " << row.contacts
+      std::cout << ", \"shields\": " << row.shields << ", \"time\": " << row.time
+                << ", \"bodies\": " << row.bodies << ", \"contacts\": " << row.contacts
                 << ", \"harmlessWins\": " << (row.harmlessWins ? "true" : "false") << ", \"reason\": \""
                 << JsonEscape(row.reason) << "\", \"lazy\": " << jsonList(row.lazy, true)
                 << ", \"lazyExempt\": " << (row.lazyExempt ? "true" : "false") << ", \"shiftsExempt\": [";
@@ -452,11 +459,13 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
         std::cout << (i ? ", " : "") << "\"" << JsonEscape(row.unplannedLayers[i]) << "\"";
       std::cout << "]";
       if (options.report)
-        std::cout << ", \"variations\": " << jsonList(row.variations, false) << ", \"tolerance\": "
-                  << CheckRow::Wins(row.variations) << ", \"random\": " << jsonList(row.random, false)
+        std::cout << ", \"variations\": " << jsonList(row.variations, false)
+                  << ", \"tolerance\": " << CheckRow::Wins(row.variations)
+                  << ", \"random\": " << jsonList(row.random, false)
                   << ", \"randomWins\": " << CheckRow::Wins(row.random);
-      std::cout << ", \"error\": \"" << JsonEscape(row.error) << "\", \"ok\": " << (row.ok() ? "true" : "false") << "}"
-                << (r + 1 < rows.size() ? "," : "") << "\n";
+      std::cout << ", \"error\": \"" << JsonEscape(row.error)
+                << "\", \"ok\": " << (row.ok() ? "true" : "false") << "}" << (r + 1 < rows.size() ? "," : "")
+                << "\n";
     }
     std::cout << "]\n";
   } else if (options.report) {
@@ -464,7 +473,8 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
     auto fraction = [](int k, size_t n) { return std::to_string(k) + "/" + std::to_string(n); };
     std::cout << "level  hint          tolerance  random  lazy level  lazy character  verdict\n";
     for (const CheckRow& row : rows) {
-      const size_t relative = size_t(std::count_if(row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; }));
+      const size_t relative = size_t(std::count_if(
+          row.lazy.begin(), row.lazy.end(), [](const StrokeResult& x) { return x.characterRelative; }));
       std::cout << std::setw(5) << row.level << "  " << std::left << std::setw(14)
                 << (row.results[0].empty() ? "-" : row.results[0]) << std::setw(11)
                 << fraction(CheckRow::Wins(row.variations), row.variations.size()) << std::setw(8)
@@ -473,7 +483,8 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
                 << fraction(row.LazyWins(true), relative) << std::right << (row.ok() ? "ok" : "FAIL")
                 << (row.lazyExempt ? " (lazy exempt)" : "");
       const std::string lw = winners(row, false), cw = winners(row, true);
-      if (!lw.empty() || !cw.empty()) std::cout << "  wins: " << lw << (lw.empty() || cw.empty() ? "" : " | ") << cw;
+      if (!lw.empty() || !cw.empty())
+        std::cout << "  wins: " << lw << (lw.empty() || cw.empty() ? "" : " | ") << cw;
       if (!row.error.empty()) std::cout << "  (" << row.error << ")";
       std::cout << "\n";
     }
@@ -483,21 +494,24 @@ int CheckLevelsCommand(const CommonOptions& common, const CheckOptions& options,
                  "time   bodies  contacts  lazy  verdict\n";
     for (const CheckRow& row : rows) {
       std::cout << std::setw(5) << row.level << "  ";
-      for (int i = 0; i < kVariantCount; ++i) std::cout << std::left << std::setw(13) << (row.results[i].empty() ? "-" : row.results[i]);
-      std::cout << std::right << std::fixed << std::setprecision(1) << std::setw(5) << row.time << "s" << std::setw(8)
-                << row.bodies << std::setw(10) << row.contacts << std::setw(4) << row.LazyWins(false) << "+"
-                << row.LazyWins(true) << "  " << (row.ok() ? "ok" : "FAIL");
+      for (int i = 0; i < kVariantCount; ++i)
+        std::cout << std::left << std::setw(13) << (row.results[i].empty() ? "-" : row.results[i]);
+      std::cout << std::right << std::fixed << std::setprecision(1) << std::setw(5) << row.time << "s"
+                << std::setw(8) << row.bodies << std::setw(10) << row.contacts << std::setw(4)
+                << row.LazyWins(false) << "+" << row.LazyWins(true) << "  " << (row.ok() ? "ok" : "FAIL");
       if (row.lazyExempt) std::cout << " (lazy exempt)";
       for (const std::string& name : row.shiftsExempt) std::cout << " (" << name << " exempt)";
       if (!row.error.empty()) std::cout << " (" << row.error << ")";
       std::cout << "\n";
     }
     for (const CheckRow& row : rows) {
-      if (row.harmlessWins) std::cout << "level " << row.level << ": the harmless stroke wins by design: " << row.reason << "\n";
+      if (row.harmlessWins)
+        std::cout << "level " << row.level << ": the harmless stroke wins by design: " << row.reason << "\n";
       for (const std::string& entry : row.unplannedLayers)
         std::cout << "level " << row.level << ": solid collider the pen does not stop at: " << entry << "\n";
       const std::string lw = winners(row, false), cw = winners(row, true);
-      if (!lw.empty()) std::cout << "level " << row.level << ": level-ignoring lazy strokes win: " << lw << "\n";
+      if (!lw.empty())
+        std::cout << "level " << row.level << ": level-ignoring lazy strokes win: " << lw << "\n";
       if (row.LazyWins(true) > kCharacterStrokesAllowed)
         std::cout << "level " << row.level << ": more than " << kCharacterStrokesAllowed
                   << " character-relative lazy strokes win: " << cw << "\n";

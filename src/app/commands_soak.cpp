@@ -41,7 +41,9 @@ using Clock = std::chrono::steady_clock;
 // little, short enough that the work spreads evenly over the jobs.
 constexpr int kAttemptsPerChild = 25;
 
-std::string StrokePath(const std::string& dir, int attempt) { return dir + "/attempt-" + std::to_string(attempt) + ".json"; }
+std::string StrokePath(const std::string& dir, int attempt) {
+  return dir + "/attempt-" + std::to_string(attempt) + ".json";
+}
 
 // The stroke of attempt `i` depends only on the seed, the attempt number and the view.
 std::vector<Vec2> SoakStroke(uint64_t seed, int attempt, const Camera& camera, int& level, int from, int to) {
@@ -54,7 +56,8 @@ bool WriteStroke(const std::string& path, const std::vector<Vec2>& stroke) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
   std::fputc('[', f);
-  for (size_t i = 0; i < stroke.size(); ++i) std::fprintf(f, "%s[%.9g, %.9g]", i ? ", " : "", stroke[i].x, stroke[i].y);
+  for (size_t i = 0; i < stroke.size(); ++i)
+    std::fprintf(f, "%s[%.9g, %.9g]", i ? ", " : "", stroke[i].x, stroke[i].y);
   std::fputs("]\n", f);
   return std::fclose(f) == 0;
 }
@@ -139,7 +142,8 @@ class Child {
 
 // Plays attempts [first, last) in children, starting a new child after one that was killed or
 // died, so that every attempt gets a result.
-void RunShare(const std::vector<std::string>& base, int first, int last, double limit, std::vector<Result>& results) {
+void RunShare(const std::vector<std::string>& base, int first, int last, double limit,
+              std::vector<Result>& results) {
   const auto silence = std::chrono::milliseconds(int64_t(std::max(30.0, 20.0 * limit) * 1000));
   int next = first;
   while (next < last) {
@@ -179,13 +183,15 @@ void RunShare(const std::vector<std::string>& base, int first, int last, double 
     }
     int status = child.Finish(timedOut);
     if (current) {
-      current->failure = timedOut ? "no verdict after " + std::to_string(int(silence.count() / 1000)) + " s; killed"
-                                  : status >= 128 ? "the process died (signal " + std::to_string(status - 128) + ")"
-                                                  : "the process ended (status " + std::to_string(status) + ")";
+      current->failure =
+          timedOut        ? "no verdict after " + std::to_string(int(silence.count() / 1000)) + " s; killed"
+          : status >= 128 ? "the process died (signal " + std::to_string(status - 128) + ")"
+                          : "the process ended (status " + std::to_string(status) + ")";
       current->seconds = timedOut ? double(silence.count()) / 1000 : 0;
       next = current->attempt + 1;
     } else if (next < last && status != 0) {
-      results[size_t(next - first)].failure = "the process ended before it began (status " + std::to_string(status) + ")";
+      results[size_t(next - first)].failure =
+          "the process ended before it began (status " + std::to_string(status) + ")";
       ++next;
     }
   }
@@ -205,7 +211,8 @@ int SoakPartCommand(const CommonOptions& common, const SoakPartOptions& options)
     std::unique_ptr<Game> game = BootHeadless(common, temp.path(), error);
     Camera* camera = game ? game->render().activeCamera(game->scene()) : nullptr;
     if (!camera) {
-      std::cout << "error " << attempt << " 0 " << (game ? "the main scene has no camera" : error) << std::endl;
+      std::cout << "error " << attempt << " 0 " << (game ? "the main scene has no camera" : error)
+                << std::endl;
       return 2;
     }
     int level = 0;
@@ -225,8 +232,8 @@ int SoakPartCommand(const CommonOptions& common, const SoakPartOptions& options)
       continue;
     }
     if (seconds <= options.limit) std::filesystem::remove(path);
-    std::cout << "attempt " << attempt << " " << level << " " << seconds << " " << outcome.slowestStepMs << " "
-              << std::quoted(AttemptResultText(outcome.report.result)) << std::endl;
+    std::cout << "attempt " << attempt << " " << level << " " << seconds << " " << outcome.slowestStepMs
+              << " " << std::quoted(AttemptResultText(outcome.report.result)) << std::endl;
   }
   return 0;
 }
@@ -245,10 +252,11 @@ int SoakCommand(const CommonOptions& common, const SoakOptions& options, const s
   }
   std::string exe = self;
   if (auto resolved = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) exe = resolved.string();
-  const std::vector<std::string> base = {exe,           "soak-part", "--seed", std::to_string(common.seed),
-                                         "--levels",    std::to_string(from) + "-" + std::to_string(to),
-                                         "--limit",     std::to_string(options.limit),
-                                         "--strokes",   options.strokes};
+  const std::vector<std::string> base = {exe,         "soak-part",
+                                         "--seed",    std::to_string(common.seed),
+                                         "--levels",  std::to_string(from) + "-" + std::to_string(to),
+                                         "--limit",   std::to_string(options.limit),
+                                         "--strokes", options.strokes};
 
   std::vector<Result> results(size_t(options.attempts));
   for (int i = 0; i < options.attempts; ++i) results[size_t(i)].attempt = i;
@@ -285,18 +293,19 @@ int SoakCommand(const CommonOptions& common, const SoakOptions& options, const s
     if (!slowestStep || r.slowestStepMs > slowestStep->slowestStepMs) slowestStep = &r;
     if (r.seconds > options.limit) {
       ++over;
-      std::cout << "attempt " << r.attempt << " (level " << r.level << "): " << r.seconds << " s, over the limit of "
-                << options.limit << " s; stroke " << StrokePath(options.strokes, r.attempt) << "\n";
+      std::cout << "attempt " << r.attempt << " (level " << r.level << "): " << r.seconds
+                << " s, over the limit of " << options.limit << " s; stroke "
+                << StrokePath(options.strokes, r.attempt) << "\n";
     }
   }
   if (slowest)
     std::cout << "slowest attempt: " << slowest->seconds << " s (attempt " << slowest->attempt << ", level "
               << slowest->level << ", " << slowest->verdict << ")\n";
   if (slowestStep)
-    std::cout << "slowest step: " << slowestStep->slowestStepMs << " ms (attempt " << slowestStep->attempt << ", level "
-              << slowestStep->level << ")\n";
-  std::cout << "soak: " << options.attempts << " attempts on levels " << from << "-" << to << " in " << std::setprecision(1)
-            << wall << " s with " << jobs << " jobs\n";
+    std::cout << "slowest step: " << slowestStep->slowestStepMs << " ms (attempt " << slowestStep->attempt
+              << ", level " << slowestStep->level << ")\n";
+  std::cout << "soak: " << options.attempts << " attempts on levels " << from << "-" << to << " in "
+            << std::setprecision(1) << wall << " s with " << jobs << " jobs\n";
   const int passed = options.attempts - over - failed;
   std::cout << "soak: " << passed << " passed, " << over + failed << " failed\n";
   if (over + failed == 0) std::filesystem::remove(options.strokes, ec);  // only when it is empty

@@ -106,10 +106,13 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
     s.GetSystem<Input>()->SetEventFilter([&ads](const PointerEvent& e) {
       if (e.world) return false;
       switch (e.kind) {
-        case PointerEvent::Kind::Press: return ads.HandlePress(e.position, e.device);
-        case PointerEvent::Kind::Move: return ads.HandleMove(e.device);
+        case PointerEvent::Kind::Press:
+          return ads.HandlePress(e.position, e.device);
+        case PointerEvent::Kind::Move:
+          return ads.HandleMove(e.device);
         case PointerEvent::Kind::Release:
-        case PointerEvent::Kind::Cancel: return ads.HandleRelease(e.device);
+        case PointerEvent::Kind::Cancel:
+          return ads.HandleRelease(e.device);
       }
       return false;
     });
@@ -120,9 +123,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), impl_(std::make_
   }
 }
 
-Game::~Game() {
-  impl_->scene.reset();
-}
+Game::~Game() { impl_->scene.reset(); }
 
 bool Game::Boot() {
   if (root_) return true;

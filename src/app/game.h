@@ -21,15 +21,15 @@ class Scene;
 struct ServiceHub;
 
 struct GameOptions {
-  std::string dataDir;             // preferences, outbox, crash reports; "" = the user's data folder
-  uint64_t seed = 1;               // the scene's random generator
-  int screenWidth = 1080;          // headless screen in pixels (portrait)
+  std::string dataDir;     // preferences, outbox, crash reports; "" = the user's data folder
+  uint64_t seed = 1;       // the scene's random generator
+  int screenWidth = 1080;  // headless screen in pixels (portrait)
   int screenHeight = 1920;
   std::string scene = "scenes/Main";
-  std::string remoteConfigUrl;     // "" = the address in assets/project.json, if any
-  ServiceHub* services = nullptr;  // test fakes; null = the local desktop services
+  std::string remoteConfigUrl;          // "" = the address in assets/project.json, if any
+  ServiceHub* services = nullptr;       // test fakes; null = the local desktop services
   std::unique_ptr<AudioBackend> audio;  // null = a recording backend (nothing audible)
-  bool offscreen = true;           // keep an offscreen target so snapshots can be taken
+  bool offscreen = true;                // keep an offscreen target so snapshots can be taken
 };
 
 // The number of levels, as the scene's flow controller sets it (`MaxLevel`); 0 when the scene

@@ -34,8 +34,10 @@ TempDir::TempDir() {
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / "inkshield-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-  else Log::Error("app", "cannot make a temporary folder under ", base.string());
+  if (mkdtemp(pattern.data()))
+    path_ = pattern;
+  else
+    Log::Error("app", "cannot make a temporary folder under ", base.string());
 }
 
 TempDir::~TempDir() {
@@ -49,14 +51,17 @@ namespace {
 // Leaves the home screen the way a player does: its play control.
 void EnterPlayingState(Game& game) {
   for (int i = 0; i < 3; ++i) game.Frame();  // first frames: screens register, the camera fits
-  if (HomePanel::instance) HomePanel::instance->PlayLevel();
-  else Log::Warning("app", "the main scene has no home screen; playing without it");
+  if (HomePanel::instance)
+    HomePanel::instance->PlayLevel();
+  else
+    Log::Warning("app", "the main scene has no home screen; playing without it");
   game.Frame();
 }
 
 }  // namespace
 
-std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::string& dataDir, std::string& error) {
+std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::string& dataDir,
+                                   std::string& error) {
   GameOptions options;
   options.dataDir = dataDir;
   options.seed = common.seed;
@@ -74,7 +79,8 @@ std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::strin
   return game;
 }
 
-bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error) {
+bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke,
+                   std::string& error) {
   stroke.clear();
   if (choice == "none") return true;
   if (choice == "hint") {
@@ -97,7 +103,8 @@ bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector
 bool BrokenLevel(int level, std::string& error) {
   LoadResult loaded = Assets::Main().LoadTemplate("Level/Level" + std::to_string(level));
   if (loaded.status != LoadStatus::Invalid) return false;
-  error = loaded.errors.empty() ? "level " + std::to_string(level) + ": broken template" : loaded.errors.front();
+  error =
+      loaded.errors.empty() ? "level " + std::to_string(level) + ": broken template" : loaded.errors.front();
   return true;
 }
 
@@ -136,9 +143,12 @@ std::string ObjectPath(const GameObject& object) {
 
 const char* BodyTypeName(const Body& b) {
   switch (b.bodyType()) {
-    case BodyType::Dynamic: return "dynamic";
-    case BodyType::Kinematic: return "kinematic";
-    case BodyType::Static: return "static";
+    case BodyType::Dynamic:
+      return "dynamic";
+    case BodyType::Kinematic:
+      return "kinematic";
+    case BodyType::Static:
+      return "static";
   }
   return "?";
 }
@@ -147,10 +157,12 @@ std::vector<std::string> UnplannedLayers(GameObject& level) {
   std::vector<std::string> out;
   const LinesDrawer* drawer = LinesDrawer::instance;
   if (!drawer) return out;
-  const LayerMask stops = LayerMask(drawer->cantDrawOverLayer) | LayerMask(drawer->Player) | LayerMask(drawer->solidLayers);
+  const LayerMask stops =
+      LayerMask(drawer->cantDrawOverLayer) | LayerMask(drawer->Player) | LayerMask(drawer->solidLayers);
   for (Collider* c : level.GetComponentsInChildren<Collider>()) {
     if (c->isTrigger() || (stops & Layers::Bit(c->gameObject()->layer()))) continue;
-    std::string entry = ObjectPath(*c->gameObject()) + " (layer " + std::to_string(c->gameObject()->layer()) + ")";
+    std::string entry =
+        ObjectPath(*c->gameObject()) + " (layer " + std::to_string(c->gameObject()->layer()) + ")";
     if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(entry);
   }
   return out;
@@ -165,8 +177,8 @@ void TraceFrame(Game& game, const AttemptTrace& trace, int64_t frame) {
       const Vec2 p = b->position();
       const Vec2 v = b->velocity();
       std::snprintf(line, sizeof line, "trace %7.3f %s x=%.3f y=%.3f angle=%.1f vx=%.3f vy=%.3f %s%s%s\n",
-                    scene.time().time, ObjectPath(*b->gameObject()).c_str(), p.x, p.y, b->rotation(), v.x, v.y,
-                    BodyTypeName(*b), b->simulated() ? "" : " off", b->IsSleeping() ? " asleep" : "");
+                    scene.time().time, ObjectPath(*b->gameObject()).c_str(), p.x, p.y, b->rotation(), v.x,
+                    v.y, BodyTypeName(*b), b->simulated() ? "" : " off", b->IsSleeping() ? " asleep" : "");
       *trace.out << line;
     }
   }
@@ -190,12 +202,12 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
   options.afterFrame = [&](Scene& scene) {
     if (PhysicsWorld* w = scene.GetSystem<PhysicsWorld>())
       outcome.slowestStepMs = std::max(outcome.slowestStepMs, w->stats().lastEngineStepMs);
-    if (trace && trace->everyFrames > 0 && frame++ % trace->everyFrames == 0) TraceFrame(game, *trace, frame - 1);
+    if (trace && trace->everyFrames > 0 && frame++ % trace->everyFrames == 0)
+      TraceFrame(game, *trace, frame - 1);
     if (first) {
       first = false;
       if (!firstPng.empty()) game.SaveSnapshot(firstPng);
-      if (GamePlayControll* flow = GamePlayControll::instance; flow && flow->level)
-      {
+      if (GamePlayControll* flow = GamePlayControll::instance; flow && flow->level) {
         if (auto* check = flow->level->gameObject()->GetComponent<LevelCheck>()) {
           outcome.harmlessWins = check->harmlessWins;
           outcome.reason = check->reason;
@@ -217,7 +229,8 @@ AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, c
   // ended; after a win, once the figures knocked down have got up again, as the player sees it.
   if (!verdictPng.empty()) {
     if (outcome.report.result == AttemptResult::Won)
-      for (float t = 0; t < StickMan::kStandUpSeconds + 0.05f; t += options.frameTime) game.scene().Frame(options.frameTime);
+      for (float t = 0; t < StickMan::kStandUpSeconds + 0.05f; t += options.frameTime)
+        game.scene().Frame(options.frameTime);
     game.SaveSnapshot(verdictPng);
   }
   return outcome;

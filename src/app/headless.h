@@ -28,11 +28,13 @@ class TempDir {
 
 // Boots the main scene headless and brings it to the playing state (home screen left), so that a
 // stroke lands on the play area. Null with `error` set when the scene cannot be booted.
-std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::string& dataDir, std::string& error);
+std::unique_ptr<Game> BootHeadless(const CommonOptions& common, const std::string& dataDir,
+                                   std::string& error);
 
 // Resolves a --stroke value: "hint" (the hint template's solution), "harmless", "none" or a JSON
 // stroke file. False with `error` set when it cannot be had.
-bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke, std::string& error);
+bool ResolveStroke(Game& game, int level, const std::string& choice, std::vector<Vec2>& stroke,
+                   std::string& error);
 
 // True, with the first problem in `error`, when level `level`'s template exists but cannot be
 // loaded (the game shows such a level as coming soon; the tools report it as a broken file).
@@ -45,12 +47,12 @@ std::vector<Vec2> Shifted(const std::vector<Vec2>& stroke, Vec2 by);
 
 struct AttemptOutcome {
   AttemptReport report;
-  int bodies = 0;         // physics bodies in the world at the verdict
-  long long contacts = 0; // contact begins and trigger enters during the attempt
-  float slowestStepMs = 0;  // the engine's longest physics step during the attempt
+  int bodies = 0;             // physics bodies in the world at the verdict
+  long long contacts = 0;     // contact begins and trigger enters during the attempt
+  float slowestStepMs = 0;    // the engine's longest physics step during the attempt
   bool harmlessWins = false;  // from the level's LevelCheck, if any
   std::string reason;
-  bool lazyExempt = false;    // from the level's LevelCheck
+  bool lazyExempt = false;  // from the level's LevelCheck
   std::vector<std::string> shiftsExempt;
   // Solid colliders of the level at its first frame that the pen would not stop at (on a layer
   // of neither of the drawer's masks), as "path (layer N)".
@@ -67,8 +69,9 @@ struct AttemptTrace {
 };
 
 // Plays one attempt; writes the first frame and the verdict frame as PNG when the paths are set.
-AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke, const std::string& firstPng = {},
-                       const std::string& verdictPng = {}, const AttemptTrace* trace = nullptr);
+AttemptOutcome PlayOne(Game& game, int level, const std::vector<Vec2>& stroke,
+                       const std::string& firstPng = {}, const std::string& verdictPng = {},
+                       const AttemptTrace* trace = nullptr);
 
 // Loads the level, shows its hint, lets the hand trace for a moment and writes the frame as PNG.
 bool ShowHintSnapshot(Game& game, int level, const std::string& png);

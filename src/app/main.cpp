@@ -1,6 +1,5 @@
 // Entry point: the game in a window, or one of the command-line tools.
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <iostream>
 
@@ -15,7 +14,8 @@ const CLI::Validator kUnsigned64(
     [](std::string& text) -> std::string {
       uint64_t value = 0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || end != text.data() + text.size())
+      if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() ||
+          end != text.data() + text.size())
         return "wants a whole number from 0 to 18446744073709551615, got '" + text + "'";
       return {};
     },
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   std::string size = "540x960";
   app.add_option("--data-dir", common.dataDir, "Folder for progress, analytics outbox and crash reports");
   app.add_option("--seed", common.seed, "Seed of the random generator")->check(kUnsigned64);
-  app.add_option("--remote-config", common.remoteConfigUrl, "Address of the remote configuration (http, https, file)");
+  app.add_option("--remote-config", common.remoteConfigUrl,
+                 "Address of the remote configuration (http, https, file)");
   app.add_option("--size", size, "Window size WxH in points")->capture_default_str();
   bool fpsLog = false;
   app.add_flag("--fps-log", fpsLog, "In the window: print frame statistics once a second");
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   ink::RunOptions run;
   CLI::App* runCmd = app.add_subcommand("run", "Play one attempt headless and print its verdict");
   runCmd->add_option("--level", run.level, "Level number")->required()->check(Count(1));
-  runCmd->add_option("--stroke", run.stroke, "hint, harmless, none or a JSON stroke file")->capture_default_str();
+  runCmd->add_option("--stroke", run.stroke, "hint, harmless, none or a JSON stroke file")
+      ->capture_default_str();
   runCmd->add_option("--snapshot", run.snapshot, "Write the verdict frame as PNG");
   runCmd->add_option("--record", run.record, "Write the attempt's input recording");
   runCmd->add_option("--trace", run.trace, "Every N frames print each physics body's pose")->check(Count(0));
@@ -73,15 +75,23 @@ int main(int argc, char** argv) {
 
   int last = 20;
   CLI::App* analyticsCmd = app.add_subcommand("analytics", "Print the analytics outbox");
-  analyticsCmd->add_option("--last", last, "Number of most recent rows (0 = all)")->capture_default_str()->check(Count(0));
+  analyticsCmd->add_option("--last", last, "Number of most recent rows (0 = all)")
+      ->capture_default_str()
+      ->check(Count(0));
 
   ink::SoakOptions soak;
-  CLI::App* soakCmd = app.add_subcommand("soak", "Random finger strokes on random levels; exit 1 on a slow or failed attempt");
-  soakCmd->add_option("--attempts", soak.attempts, "Number of attempts")->capture_default_str()->check(Count(1));
+  CLI::App* soakCmd = app.add_subcommand(
+      "soak", "Random finger strokes on random levels; exit 1 on a slow or failed attempt");
+  soakCmd->add_option("--attempts", soak.attempts, "Number of attempts")
+      ->capture_default_str()
+      ->check(Count(1));
   soakCmd->add_option("--levels", soak.levels, "Range A-B or a single number (default: every level)");
   soakCmd->add_option("--jobs", soak.jobs, "Attempts run at once (default: one per core)")->check(Count(0));
-  soakCmd->add_option("--limit", soak.limit, "Seconds one attempt may take")->capture_default_str()->check(CLI::Range(0.01, 3600.0));
-  soakCmd->add_option("--strokes", soak.strokes, "Folder for the strokes of attempts over the limit")->capture_default_str();
+  soakCmd->add_option("--limit", soak.limit, "Seconds one attempt may take")
+      ->capture_default_str()
+      ->check(CLI::Range(0.01, 3600.0));
+  soakCmd->add_option("--strokes", soak.strokes, "Folder for the strokes of attempts over the limit")
+      ->capture_default_str();
 
   ink::SoakPartOptions soakPart;
   CLI::App* soakPartCmd = app.add_subcommand("soak-part", "");  // internal: a run of `soak` attempts

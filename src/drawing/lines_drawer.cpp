@@ -9,8 +9,8 @@
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
 #include "platform/assets/assets.h"
-#include "platform/assets/stroke_file.h"
 #include "platform/assets/instantiate.h"
+#include "platform/assets/stroke_file.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/body.h"
@@ -117,7 +117,9 @@ Collider* LinesDrawer::Blocker(Vec2 p) const {
   // it the moment it is switched on.
   const LayerMask always = LayerMask(cantDrawOverLayer) | LayerMask(Player);
   const LayerMask mask = always | LayerMask(solidLayers);
-  auto stops = [always](Collider* c) { return !c->isTrigger() || (always & Layers::Bit(c->gameObject()->layer())); };
+  auto stops = [always](Collider* c) {
+    return !c->isTrigger() || (always & Layers::Bit(c->gameObject()->layer()));
+  };
   for (Collider* c : world->OverlapCircle(p, radius, mask))
     if (stops(c)) return c;
   for (Collider* c : world->OverlapCircleHeld(p, radius, mask))

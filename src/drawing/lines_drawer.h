@@ -1,6 +1,7 @@
 // Turns the player's finger stroke into one Line per attempt. A stroke may not cross no-draw areas,
-// solid scenery or protected characters (the layers of the three masks); the finger lift makes the accepted line solid and releases the level.
-// Lines are children of this object, which sits at the world origin, unrotated and unscaled.
+// solid scenery or protected characters (the layers of the three masks); the finger lift makes the accepted
+// line solid and releases the level. Lines are children of this object, which sits at the world origin,
+// unrotated and unscaled.
 #pragma once
 #include <memory>
 #include <string>

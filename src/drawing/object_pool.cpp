@@ -27,7 +27,8 @@ std::string PoolSource::name() const {
   return prototype_ ? prototype_->name() : std::string("(none)");
 }
 
-GameObject* PoolSource::Instantiate(Scene& scene, GameObject* parent, Vec3 localPosition, Quat localRotation) const {
+GameObject* PoolSource::Instantiate(Scene& scene, GameObject* parent, Vec3 localPosition,
+                                    Quat localRotation) const {
   if (template_) return ink::Instantiate(*template_, scene, parent, localPosition, localRotation);
   if (GameObject* p = prototype_.get()) return ink::Instantiate(*p, parent, localPosition, localRotation);
   return nullptr;
@@ -199,7 +200,7 @@ int ObjectPool::CountAllPooled() const {
 }
 
 std::vector<GameObject*>& ObjectPool::GetPooled(const PoolSource& source, std::vector<GameObject*>& list,
-                                               bool append) const {
+                                                bool append) const {
   if (!append) list.clear();
   auto it = pooledObjects.find(source.key());
   if (it != pooledObjects.end())
@@ -209,7 +210,7 @@ std::vector<GameObject*>& ObjectPool::GetPooled(const PoolSource& source, std::v
 }
 
 std::vector<GameObject*>& ObjectPool::GetSpawned(const PoolSource& source, std::vector<GameObject*>& list,
-                                                bool append) const {
+                                                 bool append) const {
   if (!append) list.clear();
   std::vector<const Spawned*> order;
   for (auto& [key, entry] : spawnedObjects)

@@ -80,7 +80,8 @@ class ObjectPool : public Component {
   int CountSpawned(const PoolSource& source) const;
   int CountAllPooled() const;
   // Fills `list` (cleared first unless `append`) and returns it.
-  std::vector<GameObject*>& GetPooled(const PoolSource& source, std::vector<GameObject*>& list, bool append = false) const;
+  std::vector<GameObject*>& GetPooled(const PoolSource& source, std::vector<GameObject*>& list,
+                                      bool append = false) const;
   std::vector<GameObject*>& GetSpawned(const PoolSource& source, std::vector<GameObject*>& list,
                                        bool append = false) const;
   void DestroyPooled(const PoolSource& source);

@@ -16,15 +16,21 @@ namespace ink {
 
 const char* AttemptResultText(AttemptResult result) {
   switch (result) {
-    case AttemptResult::Won: return "won";
-    case AttemptResult::Lost: return "lost";
-    case AttemptResult::ComingSoon: return "coming soon";
-    case AttemptResult::NotReleased: return "not released";
+    case AttemptResult::Won:
+      return "won";
+    case AttemptResult::Lost:
+      return "lost";
+    case AttemptResult::ComingSoon:
+      return "coming soon";
+    case AttemptResult::NotReleased:
+      return "not released";
   }
   return "not released";
 }
 
-std::vector<Vec2> HarmlessStroke(const Camera& camera) { return HarmlessStroke(camera.viewMin(), camera.viewMax()); }
+std::vector<Vec2> HarmlessStroke(const Camera& camera) {
+  return HarmlessStroke(camera.viewMin(), camera.viewMax());
+}
 
 std::vector<Vec2> HarmlessStroke(Vec2 min, Vec2 max) {
   const float y = max.y - (max.y - min.y) * 0.2f;
@@ -53,12 +59,15 @@ std::vector<Vec2> RandomStroke(const Camera& camera, Random& random, int frames)
   return points;
 }
 
-AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stroke, const AttemptOptions& options) {
+AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stroke,
+                          const AttemptOptions& options) {
   AttemptReport report;
   GamePlayControll* flow = GamePlayControll::instance;
   Input* input = scene.GetSystem<Input>();
-  if (!flow || &flow->scene() != &scene) report.error = "the scene has no level flow controller";
-  else if (!input) report.error = "the scene has no input";
+  if (!flow || &flow->scene() != &scene)
+    report.error = "the scene has no level flow controller";
+  else if (!input)
+    report.error = "the scene has no input";
   if (!report.error.empty()) {
     Log::Error("flow", "cannot play an attempt: ", report.error);
     return report;
@@ -82,8 +91,10 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
   }
 
   for (size_t i = 0; i < stroke.size() && !judged(); ++i) {
-    if (i == 0) input->ScriptPressWorld(stroke[0]);
-    else input->ScriptMoveWorld(stroke[i]);
+    if (i == 0)
+      input->ScriptPressWorld(stroke[0]);
+    else
+      input->ScriptMoveWorld(stroke[i]);
     frame();
   }
   if (!stroke.empty() && !judged()) {
@@ -95,7 +106,8 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
       if (line && line->pointsCount > 1) report.linePoints = line->pointsCount;
     if (const GameObject* stop = drawer->stoppedBy()) {
       report.stoppedBy = stop->name();
-      for (const GameObject* p = stop->parent(); p; p = p->parent()) report.stoppedBy = p->name() + "/" + report.stoppedBy;
+      for (const GameObject* p = stop->parent(); p; p = p->parent())
+        report.stoppedBy = p->name() + "/" + report.stoppedBy;
     }
   }
 
@@ -113,7 +125,8 @@ AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stro
     frame();
   }
   report.judgedAt = elapsed();
-  report.result = flow->verdict() == GamePlayControll::Verdict::Won ? AttemptResult::Won : AttemptResult::Lost;
+  report.result =
+      flow->verdict() == GamePlayControll::Verdict::Won ? AttemptResult::Won : AttemptResult::Lost;
   report.shields = flow->shields();
   return report;
 }

@@ -33,8 +33,8 @@ struct AttemptReport {
   double releasedAt = -1;  // game seconds from the load to the release, -1 without one
   double judgedAt = -1;    // game seconds from the load to the verdict, -1 without one
   int frames = 0;
-  int linePoints = 0;      // points of the accepted line, 0 when none was accepted
-  int shields = 0;         // ink shields of a won attempt (1 to 3), 0 otherwise
+  int linePoints = 0;  // points of the accepted line, 0 when none was accepted
+  int shields = 0;     // ink shields of a won attempt (1 to 3), 0 otherwise
   // Path of the object the pen stopped at before the stroke's end ("" when it did not stop).
   std::string stoppedBy;
 };
@@ -51,7 +51,8 @@ std::vector<Vec2> RandomStroke(const Camera& camera, Random& random, int frames)
 // to one point per frame and goes up one frame after the last point; an empty stroke draws
 // nothing. Then frames run until the verdict, or until `releaseTimeout` has passed without a
 // release.
-AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stroke, const AttemptOptions& options = {});
+AttemptReport PlayAttempt(Scene& scene, int level, const std::vector<Vec2>& stroke,
+                          const AttemptOptions& options = {});
 
 // A short horizontal stroke near the top-left corner of what `camera` shows, a fifth of the height
 // below the top edge (clear of the title bar): 1.5 world units, 16 points.

@@ -29,8 +29,10 @@ namespace {
 int CurrentLevel() { return Datacontroll::instance ? Datacontroll::instance->Level() : 1; }
 
 void WriteLevel(int value) {
-  if (Datacontroll::instance) Datacontroll::instance->SetLevel(value);
-  else Log::Error("flow", "no progress store: level ", value, " is not recorded");
+  if (Datacontroll::instance)
+    Datacontroll::instance->SetLevel(value);
+  else
+    Log::Error("flow", "no progress store: level ", value, " is not recorded");
 }
 
 }  // namespace
@@ -68,8 +70,11 @@ void GamePlayControll::LoadLevel() {
   if (panel) panel->ShowPlayingView();
   LoadResult loadedTemplate = Assets::Main().LoadTemplate(path);
   if (!loadedTemplate) {
-    if (loadedTemplate.status == LoadStatus::NotFound) Log::Info("flow", "no template ", path, ": coming soon");
-    else Log::Error("flow", "level template ", path, " is broken (", loadedTemplate.errors.size(), " errors): coming soon");
+    if (loadedTemplate.status == LoadStatus::NotFound)
+      Log::Info("flow", "no template ", path, ": coming soon");
+    else
+      Log::Error("flow", "level template ", path, " is broken (", loadedTemplate.errors.size(),
+                 " errors): coming soon");
   } else if (GameObject* copy = Instantiate(*loadedTemplate, scene(), gameObject())) {
     if (Level* script = copy->GetComponent<Level>()) {
       level = script;
@@ -195,9 +200,12 @@ void GamePlayControll::NextLevel() {
 void GamePlayControll::BackLevel() {
   ResetLevel();
   int current = CurrentLevel();
-  if (current >= 2) WriteLevel(current - 1);
-  else if (current == 1) WriteLevel(MaxLevel);
-  else WriteLevel(1);
+  if (current >= 2)
+    WriteLevel(current - 1);
+  else if (current == 1)
+    WriteLevel(MaxLevel);
+  else
+    WriteLevel(1);
   LoadLevel();
 }
 

@@ -36,7 +36,8 @@ bool HandPath::Usable() const {
 
 void HandPath::Awake() {
   if (!Usable()) {
-    Log::Error("hint", "hand path on \"", gameObject()->name(), "\" needs two or more finite points; the hand stays still");
+    Log::Error("hint", "hand path on \"", gameObject()->name(),
+               "\" needs two or more finite points; the hand stays still");
     return;
   }
   const float z = transform().position().z;

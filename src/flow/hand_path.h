@@ -23,14 +23,14 @@ class HandPath : public Component {
   static constexpr float kStrokeStep = 0.1f;
 
   // Template data.
-  Ref<HandCursor> cursor;     // told when tracing starts and ends; the hand this object carries
-  std::vector<Vec2> points;   // world positions of the solution stroke, in drawing order (2 or more)
-  float duration = 1.5f;      // seconds from the first point to the last
-  float startDelay = 0.5f;    // seconds the hand rests on the first point before tracing
-  float hold = 0.6f;          // seconds the finished trace stays before it is cleared
-  float pause = 0.6f;         // seconds between a cleared trace and the next round
+  Ref<HandCursor> cursor;    // told when tracing starts and ends; the hand this object carries
+  std::vector<Vec2> points;  // world positions of the solution stroke, in drawing order (2 or more)
+  float duration = 1.5f;     // seconds from the first point to the last
+  float startDelay = 0.5f;   // seconds the hand rests on the first point before tracing
+  float hold = 0.6f;         // seconds the finished trace stays before it is cleared
+  float pause = 0.6f;        // seconds between a cleared trace and the next round
   bool loop = true;
-  Ref<LineRenderer> guide;    // optional faint picture of the whole solution, filled from `points`
+  Ref<LineRenderer> guide;  // optional faint picture of the whole solution, filled from `points`
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;

@@ -27,8 +27,10 @@ void HintControll::ShowHint() {
   const std::string path = HintPath(level);
   LoadResult hint = Assets::Main().LoadTemplate(path);
   if (!hint) {
-    if (hint.status == LoadStatus::NotFound) Log::Info("hint", "level ", level, " has no hint (", path, "): nothing shown");
-    else Log::Error("hint", "hint template ", path, " is broken: nothing shown");
+    if (hint.status == LoadStatus::NotFound)
+      Log::Info("hint", "level ", level, " has no hint (", path, "): nothing shown");
+    else
+      Log::Error("hint", "hint template ", path, " is broken: nothing shown");
     return;
   }
   if (!Instantiate(*hint, scene(), gameObject())) Log::Error("hint", "could not copy ", path);

@@ -15,8 +15,10 @@ bool LoadHintStroke(int level, std::vector<Vec2>& points) {
   const std::string path = HintPath(level);
   LoadResult loaded = Assets::Main().LoadTemplate(path);
   if (!loaded) {
-    if (loaded.status == LoadStatus::NotFound) Log::Info("hint", "no hint template ", path);
-    else Log::Error("hint", "hint template ", path, " is broken (", loaded.errors.size(), " errors)");
+    if (loaded.status == LoadStatus::NotFound)
+      Log::Info("hint", "no hint template ", path);
+    else
+      Log::Error("hint", "hint template ", path, " is broken (", loaded.errors.size(), " errors)");
     return false;
   }
   const HandPath* hand = loaded->root().GetComponentInChildren<HandPath>(true);
@@ -25,7 +27,8 @@ bool LoadHintStroke(int level, std::vector<Vec2>& points) {
     return false;
   }
   if (hand->points.size() < 2) {
-    Log::Error("hint", path, ": the hand path has ", hand->points.size(), " points; a stroke needs two or more");
+    Log::Error("hint", path, ": the hand path has ", hand->points.size(),
+               " points; a stroke needs two or more");
     return false;
   }
   for (const Vec2& p : hand->points) {

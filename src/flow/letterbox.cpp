@@ -53,8 +53,8 @@ int Letterbox::Extend(GameObject& level, const Camera& camera) {
       const bool reaches = side < 0 ? left <= edge + kEdgeSlack : right >= edge - kEdgeSlack;
       if (!reaches) continue;
       const float limit = side < 0 ? centre - halfView : centre + halfView;
-      for (float x = p.x + side * width; side < 0 ? x + width * (1 - sprite->pivot.x) > limit
-                                                  : x - width * sprite->pivot.x < limit;
+      for (float x = p.x + side * width;
+           side < 0 ? x + width * (1 - sprite->pivot.x) > limit : x - width * sprite->pivot.x < limit;
            x += side * width)
         copies.push_back({sprite, {x, p.y}});
     }

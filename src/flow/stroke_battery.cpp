@@ -49,17 +49,20 @@ bool CharacterBox(Scene& scene, LayerMask characters, Vec2& min, Vec2& max) {
   return any;
 }
 
-std::vector<NamedStroke> LazyStrokes(Vec2 viewMin, Vec2 viewMax, bool haveCharacters, Vec2 charMin, Vec2 charMax) {
+std::vector<NamedStroke> LazyStrokes(Vec2 viewMin, Vec2 viewMax, bool haveCharacters, Vec2 charMin,
+                                     Vec2 charMax) {
   std::vector<NamedStroke> out;
   auto add = [&out](std::string name, bool relative, std::vector<Vec2> corners) {
     out.push_back({std::move(name), relative, SamplePolyline(corners)});
   };
   // Level-ignoring: across the whole width, corner to corner of the band, top to bottom of it.
   const float left = viewMin.x + 0.2f, right = viewMax.x - 0.2f;
-  for (float y : {3.0f, 1.5f, 0.0f, -1.5f, -3.0f, -4.5f}) add("flat" + Number(y), false, {{left, y}, {right, y}});
+  for (float y : {3.0f, 1.5f, 0.0f, -1.5f, -3.0f, -4.5f})
+    add("flat" + Number(y), false, {{left, y}, {right, y}});
   add("diagonal-up", false, {{left, kPuzzleBandBottom}, {right, kPuzzleBandTop}});
   add("diagonal-down", false, {{left, kPuzzleBandTop}, {right, kPuzzleBandBottom}});
-  for (float x : {-3.0f, 0.0f, 3.0f}) add("wall" + Number(x), false, {{x, kPuzzleBandTop}, {x, kPuzzleBandBottom}});
+  for (float x : {-3.0f, 0.0f, 3.0f})
+    add("wall" + Number(x), false, {{x, kPuzzleBandTop}, {x, kPuzzleBandBottom}});
   if (!haveCharacters) return out;
 
   // Around the characters, as a player guards what he sees without looking at the hazards.
@@ -72,12 +75,17 @@ std::vector<NamedStroke> LazyStrokes(Vec2 viewMin, Vec2 viewMax, bool haveCharac
     circle.push_back(centre + Vec2{std::cos(a), std::sin(a)} * radius);
   }
   add("circle", true, circle);
-  add("box", true, {{lo.x - kMargin, lo.y}, {lo.x - kMargin, hi.y + kMargin}, {hi.x + kMargin, hi.y + kMargin}, {hi.x + kMargin, lo.y}});
+  add("box", true,
+      {{lo.x - kMargin, lo.y},
+       {lo.x - kMargin, hi.y + kMargin},
+       {hi.x + kMargin, hi.y + kMargin},
+       {hi.x + kMargin, lo.y}});
   add("tent", true, {{lo.x - 1.0f, lo.y}, {centre.x, hi.y + 1.0f}, {hi.x + 1.0f, lo.y}});
   add("roof", true, {{lo.x - 1.0f, hi.y + 0.6f}, {hi.x + 1.0f, hi.y + 0.6f}});
   std::vector<Vec2> zigzag;
   for (int i = 0; i <= 8; ++i)
-    zigzag.push_back({lo.x - kMargin + (hi.x - lo.x + 2 * kMargin) * float(i) / 8.0f, hi.y + (i % 2 ? 2.0f : 1.0f)});
+    zigzag.push_back(
+        {lo.x - kMargin + (hi.x - lo.x + 2 * kMargin) * float(i) / 8.0f, hi.y + (i % 2 ? 2.0f : 1.0f)});
   add("scribble", true, zigzag);
   // Resting on the head: the line's half width and the pen's probe clear of the top.
   add("headbar", true, {{centre.x - 0.5f, hi.y + 0.17f}, {centre.x + 0.5f, hi.y + 0.17f}});
@@ -100,7 +108,10 @@ std::vector<NamedStroke> HintVariations(const std::vector<Vec2>& hint) {
     for (Vec2& p : s.points) p = f(p);
     out.push_back(std::move(s));
   };
-  const struct { const char* name; Vec2 dir; } ways[] = {{"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, 1}}, {"down", {0, -1}}};
+  const struct {
+    const char* name;
+    Vec2 dir;
+  } ways[] = {{"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, 1}}, {"down", {0, -1}}};
   for (float d : {0.3f, 0.6f, 1.2f})
     for (const auto& w : ways) mapped(w.name + Number(d), [&](Vec2 p) { return p + w.dir * d; });
   for (float k : {0.7f, 1.3f}) mapped("scale" + Number(k), [&](Vec2 p) { return centre + (p - centre) * k; });

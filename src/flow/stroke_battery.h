@@ -38,7 +38,8 @@ bool CharacterBox(Scene& scene, LayerMask characters, Vec2& min, Vec2& max);
 
 // The lazy strokes for a screen showing [viewMin, viewMax]: first the level-ignoring ones, then,
 // when `haveCharacters`, the ones drawn around the box [charMin, charMax].
-std::vector<NamedStroke> LazyStrokes(Vec2 viewMin, Vec2 viewMax, bool haveCharacters, Vec2 charMin, Vec2 charMax);
+std::vector<NamedStroke> LazyStrokes(Vec2 viewMin, Vec2 viewMax, bool haveCharacters, Vec2 charMin,
+                                     Vec2 charMax);
 
 // Sixteen variations of a hint: shifted 0.3, 0.6 and 1.2 units left, right, up and down, scaled
 // by 0.7 and 1.3 and turned by +15 and -15 degrees about the centre of its box.

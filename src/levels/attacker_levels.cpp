@@ -216,8 +216,10 @@ class TornadoLevel final : public Level {
     v.Field("TornadoOjb", TornadoOjb);
   }
   void Start() override {
-    if constexpr (FirstFrame == TornadoFirstFrame::kShowHint) ShowHint(*this);
-    else LockFigures(players);
+    if constexpr (FirstFrame == TornadoFirstFrame::kShowHint)
+      ShowHint(*this);
+    else
+      LockFigures(players);
   }
   void Playlevel() override {
     if constexpr (Driven == TornadoDriven::kFromRelease) _play = true;

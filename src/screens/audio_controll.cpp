@@ -39,8 +39,10 @@ bool AudioControll::SwitchedOn(const char* key) const {
 
 void AudioControll::StoreSwitch(const char* key, bool on) {
   GameServices* services = GameServices::Of(scene());
-  if (services && services->prefs) services->prefs->SetInt(key, on ? 0 : 1);
-  else Log::Error("audio", "no preference store in this scene: the ", key, " switch is not saved");
+  if (services && services->prefs)
+    services->prefs->SetInt(key, on ? 0 : 1);
+  else
+    Log::Error("audio", "no preference store in this scene: the ", key, " switch is not saved");
 }
 
 bool AudioControll::soundvalue() const { return SwitchedOn(kSoundKey); }

@@ -2,8 +2,8 @@
 #include "screens/game_play_panel.h"
 
 #include "flow/datacontroll.h"
-#include "flow/game_services.h"
 #include "flow/game_play_controll.h"
+#include "flow/game_services.h"
 #include "flow/hint_controll.h"
 #include "platform/core/log.h"
 #include "platform/scene/game_object.h"
@@ -28,8 +28,10 @@ INK_REGISTER_OPERATION(GamePlayPanel, CheckValue);
 namespace {
 
 void ShowCurrentHint() {
-  if (HintControll::instance) HintControll::instance->ShowHint();
-  else Log::Error("screens", "no HintControll: the hint cannot be shown");
+  if (HintControll::instance)
+    HintControll::instance->ShowHint();
+  else
+    Log::Error("screens", "no HintControll: the hint cannot be shown");
 }
 
 int CurrentLevel() { return Datacontroll::instance ? Datacontroll::instance->Level() : 1; }
@@ -131,8 +133,10 @@ void GamePlayPanel::NextLevel() {
 }
 
 void GamePlayPanel::ShowLevelPanel() {
-  if (LevelPanel::instance) LevelPanel::instance->SetActive(true);
-  else Log::Error("screens", "no LevelPanel: the level list cannot open");
+  if (LevelPanel::instance)
+    LevelPanel::instance->SetActive(true);
+  else
+    Log::Error("screens", "no LevelPanel: the level list cannot open");
 }
 
 void GamePlayPanel::ShowPlayingView() {

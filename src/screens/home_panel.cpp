@@ -38,14 +38,18 @@ void HomePanel::OnDestroy() { ReleaseSingleton(instance, this); }
 
 void HomePanel::PlayLevel() {
   gameObject()->SetActive(false);
-  if (GamePlayControll::instance) GamePlayControll::instance->LoadLevel();
-  else Log::Error("screens", "no GamePlayControll: there is no level to play");
+  if (GamePlayControll::instance)
+    GamePlayControll::instance->LoadLevel();
+  else
+    Log::Error("screens", "no GamePlayControll: there is no level to play");
   if (GamePlayPanel::instance) GamePlayPanel::instance->gameObject()->SetActive(true);
 }
 
 void HomePanel::OpenSettingPanel() {
-  if (Setting::instance) Setting::instance->Active();
-  else Log::Error("screens", "no Setting popup in this scene");
+  if (Setting::instance)
+    Setting::instance->Active();
+  else
+    Log::Error("screens", "no Setting popup in this scene");
 }
 
 }  // namespace ink

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "flow/datacontroll.h"
 #include "flow/flow_hooks.h"
+#include "flow/game_play_controll.h"
 #include "flow/game_services.h"
 #include "flow/shields.h"
-#include "flow/datacontroll.h"
-#include "flow/game_play_controll.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
+#include "platform/time/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "platform/time/tween.h"
 #include "platform/ui/text.h"
 #include "screens/level_panel.h"
 
@@ -45,8 +45,10 @@ void LevelBTN::PlayLevel() {
 
 void LevelBTN::CheckLevel() {
   const int reached = Datacontroll::instance ? Datacontroll::instance->MaxLevel() : 1;
-  if (ID <= reached) Unlock();
-  else Lock();
+  if (ID <= reached)
+    Unlock();
+  else
+    Lock();
   if (currentMark) currentMark->SetActive(current());
   GameServices* services = GameServices::Of(scene());
   const int best = services && services->prefs ? ShieldRecord(*services->prefs).Best(ID) : 0;
@@ -71,15 +73,18 @@ void LevelBTN::Shake() {
   shaking_ = true;
   if (SoundBoard* sound = FlowHooks::Sound(scene())) sound->PlaySound("locked");
   Ref<LevelBTN> self(this);
-  Tween::Value(this, 0, 1, kShakeSeconds, [self](float k) {
-    if (!self) return;
-    const float angle = kShakeDegrees * (1 - k) * std::sin(k * 6.2831853f * 3);
-    self->transform().SetLocalEulerAngles({0, 0, angle});
-  }).SetEase(Ease::Linear).OnComplete([self] {
-    if (!self) return;
-    self->transform().SetLocalEulerAngles({0, 0, 0});
-    self->shaking_ = false;
-  });
+  Tween::Value(this, 0, 1, kShakeSeconds,
+               [self](float k) {
+                 if (!self) return;
+                 const float angle = kShakeDegrees * (1 - k) * std::sin(k * 6.2831853f * 3);
+                 self->transform().SetLocalEulerAngles({0, 0, angle});
+               })
+      .SetEase(Ease::Linear)
+      .OnComplete([self] {
+        if (!self) return;
+        self->transform().SetLocalEulerAngles({0, 0, 0});
+        self->shaking_ = false;
+      });
 }
 
 void LevelBTN::Unlock() {

@@ -51,8 +51,8 @@ class LevelBTN : public Component, public PointerDownHandler, public PointerUpHa
   Ref<Text> text;
   // Shown while the button is locked, so the lock reads without relying on the grey alone.
   Ref<GameObject> lockIcon;
-  Ref<GameObject> currentMark;       // shown on the level played now
-  std::vector<Ref<Image>> shields;   // the best rating, left to right; hidden until won
+  Ref<GameObject> currentMark;      // shown on the level played now
+  std::vector<Ref<Image>> shields;  // the best rating, left to right; hidden until won
   std::string fullShield = "ui/shield_full.svg";
   std::string emptyShield = "ui/shield_empty.svg";
 

@@ -58,8 +58,10 @@ void LostPanel::ShowHint() {
 }
 
 void LostPanel::AskSkip() {
-  if (SkipConfirm::instance) SkipConfirm::instance->Ask();
-  else Log::Error("screens", "no SkipConfirm popup: the skip is not offered");
+  if (SkipConfirm::instance)
+    SkipConfirm::instance->Ask();
+  else
+    Log::Error("screens", "no SkipConfirm popup: the skip is not offered");
 }
 
 }  // namespace ink

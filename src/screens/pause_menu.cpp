@@ -51,16 +51,20 @@ void PauseMenu::ShowLevelPanel() {
 }
 
 void PauseMenu::OpenSettings() {
-  if (Setting::instance) Setting::instance->Active();
-  else Log::Error("screens", "no Setting popup in this scene");
+  if (Setting::instance)
+    Setting::instance->Active();
+  else
+    Log::Error("screens", "no Setting popup in this scene");
 }
 
 void PauseMenu::GoHome() {
   Resume();
   if (GamePlayControll::instance) GamePlayControll::instance->UnloadLevel();
   if (GamePlayPanel::instance) GamePlayPanel::instance->gameObject()->SetActive(false);
-  if (HomePanel::instance) HomePanel::instance->gameObject()->SetActive(true);
-  else Log::Error("screens", "no HomePanel: there is no home screen to go to");
+  if (HomePanel::instance)
+    HomePanel::instance->gameObject()->SetActive(true);
+  else
+    Log::Error("screens", "no HomePanel: there is no home screen to go to");
 }
 
 }  // namespace ink

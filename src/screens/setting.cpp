@@ -61,8 +61,10 @@ void Setting::SoundChange() {
 }
 
 void Setting::RateGame() {
-  if (RatePanel::instance) RatePanel::instance->RateGame();
-  else Log::Error("screens", "no RatePanel: the game cannot be rated from here");
+  if (RatePanel::instance)
+    RatePanel::instance->RateGame();
+  else
+    Log::Error("screens", "no RatePanel: the game cannot be rated from here");
   if (RateBTN) RateBTN->SetActive(false);
 }
 

@@ -33,8 +33,10 @@ void SkipConfirm::Ask() {
 
 void SkipConfirm::Yes() {
   gameObject()->SetActive(false);
-  if (GamePlayPanel::instance) GamePlayPanel::instance->NextLevel();
-  else Log::Error("screens", "no GamePlayPanel: the level cannot be skipped");
+  if (GamePlayPanel::instance)
+    GamePlayPanel::instance->NextLevel();
+  else
+    Log::Error("screens", "no GamePlayPanel: the level cannot be skipped");
 }
 
 void SkipConfirm::No() { gameObject()->SetActive(false); }

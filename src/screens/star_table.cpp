@@ -36,8 +36,10 @@ int StarTable::StarCount() const {
 
 void StarTable::SetStarCount(int value) {
   GameServices* services = GameServices::Of(scene());
-  if (services && services->prefs) services->prefs->SetInt(kStarKey, value);
-  else Log::Error("screens", "no preference store in this scene: the star balance is not saved");
+  if (services && services->prefs)
+    services->prefs->SetInt(kStarKey, value);
+  else
+    Log::Error("screens", "no preference store in this scene: the star balance is not saved");
   ShowCount(value);
   if (GamePlayPanel::instance) GamePlayPanel::instance->CheckValue();
 }
@@ -45,7 +47,8 @@ void StarTable::SetStarCount(int value) {
 void StarTable::AddStars(int count) {
   int have = StarCount();
   int sum = 0;
-  if (__builtin_add_overflow(have, count, &sum)) sum = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  if (__builtin_add_overflow(have, count, &sum))
+    sum = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
   SetStarCount(sum);
 }
 
@@ -54,8 +57,10 @@ void StarTable::ShowCount(int value) {
 }
 
 void StarTable::OpenStore() {
-  if (StorePanel::instance) StorePanel::instance->Open();
-  else Log::Error("screens", "no StorePanel: the store cannot open");
+  if (StorePanel::instance)
+    StorePanel::instance->Open();
+  else
+    Log::Error("screens", "no StorePanel: the store cannot open");
 }
 
 }  // namespace ink

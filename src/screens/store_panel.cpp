@@ -27,8 +27,10 @@ void StorePanel::AddStar() {
   RequestRewardVideo([](bool granted) {
     if (!granted) return;
     // The balance as it is when the reward arrives, not when it was asked for.
-    if (StarTable::instance) StarTable::instance->AddStars(1);
-    else Log::Error("screens", "no StarTable: the earned star is lost");
+    if (StarTable::instance)
+      StarTable::instance->AddStars(1);
+    else
+      Log::Error("screens", "no StarTable: the earned star is lost");
   });
 }
 

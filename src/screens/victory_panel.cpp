@@ -7,14 +7,14 @@
 #include "flow/flow_hooks.h"
 #include "flow/game_play_controll.h"
 #include "platform/core/log.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
+#include "platform/time/tween.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "screens/level_panel.h"
-#include "platform/scene/game_object.h"
-#include "platform/scene/registry.h"
-#include "platform/time/tween.h"
-#include "platform/ui/image.h"
 #include "screens/screen_calls.h"
 
 namespace ink {
@@ -59,7 +59,9 @@ void VictoryPanel::Active() {
         for (size_t i = 0; i < self->Shields.size(); ++i) {
           if (!self->Shields[i]) continue;
           const bool earned = int(i) < self->shownShields_;
-          Tween::Scale(self->Shields[i].get(), {1, 1, 1}, kStep).SetDelay(kShieldStep * float(i)).SetEase(Ease::OutBack)
+          Tween::Scale(self->Shields[i].get(), {1, 1, 1}, kStep)
+              .SetDelay(kShieldStep * float(i))
+              .SetEase(Ease::OutBack)
               .OnComplete([self, earned] {
                 if (!self || !earned) return;
                 if (SoundBoard* sound = FlowHooks::Sound(self->scene())) sound->PlaySound("shield");
@@ -87,8 +89,9 @@ void VictoryPanel::ShowShields() {
 // Paper bits in the ink and hazard colours, from above the box, drifting down as they spin.
 void VictoryPanel::ThrowConfetti() {
   if (!Confetti) return;
-  static const Color kColours[] = {Color(0.165f, 0.392f, 0.839f), Color(0.96f, 0.77f, 0.19f), Color(0.9f, 0.3f, 0.35f),
-                                   Color(0.33f, 0.72f, 0.35f), Color(0.6f, 0.4f, 0.85f)};
+  static const Color kColours[] = {Color(0.165f, 0.392f, 0.839f), Color(0.96f, 0.77f, 0.19f),
+                                   Color(0.9f, 0.3f, 0.35f), Color(0.33f, 0.72f, 0.35f),
+                                   Color(0.6f, 0.4f, 0.85f)};
   // Its own generator: the scene's sequence, which levels draw from, stays as it was.
   Random random(uint64_t(scene().time().frameCount) + 1);
   for (int i = 0; i < kConfetti; ++i) {
@@ -110,15 +113,20 @@ void VictoryPanel::ThrowConfetti() {
     const float spin = random.Range(-720.f, 720.f);
     const float seconds = random.Range(1.6f, 2.6f);
     Ref<RectTransform> r(rect);
-    Tween::Value(bit, 0, 1, seconds, [r, from, to, spin](float k) {
-      if (!r) return;
-      // A little sideways flutter on the way down.
-      const float flutter = 40 * std::sin(k * 12.f);
-      r->SetAnchoredPosition({from.x + (to.x - from.x) * k + flutter, from.y + (to.y - from.y) * k});
-      r->transform().SetLocalEulerAngles({0, 0, spin * k});
-    }).SetEase(Ease::Linear).SetDelay(random.Range(0.f, 0.4f)).OnComplete([r] {
-      if (r) r->scene().Destroy(r->gameObject());
-    });
+    Tween::Value(
+        bit, 0, 1, seconds,
+        [r, from, to, spin](float k) {
+          if (!r) return;
+          // A little sideways flutter on the way down.
+          const float flutter = 40 * std::sin(k * 12.f);
+          r->SetAnchoredPosition({from.x + (to.x - from.x) * k + flutter, from.y + (to.y - from.y) * k});
+          r->transform().SetLocalEulerAngles({0, 0, spin * k});
+        })
+        .SetEase(Ease::Linear)
+        .SetDelay(random.Range(0.f, 0.4f))
+        .OnComplete([r] {
+          if (r) r->scene().Destroy(r->gameObject());
+        });
   }
 }
 
@@ -130,8 +138,10 @@ void VictoryPanel::PlayAgain() {
 
 void VictoryPanel::ShowLevelPanel() {
   gameObject()->SetActive(false);
-  if (LevelPanel::instance) LevelPanel::instance->SetActive(true);
-  else Log::Error("screens", "no LevelPanel: the level list cannot open");
+  if (LevelPanel::instance)
+    LevelPanel::instance->SetActive(true);
+  else
+    Log::Error("screens", "no LevelPanel: the level list cannot open");
 }
 
 void VictoryPanel::NextLevel() {

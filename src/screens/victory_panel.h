@@ -15,8 +15,8 @@ class VictoryPanel : public Component {
   INK_COMPONENT(VictoryPanel)
 
  public:
-  static constexpr float kStep = 0.25f;       // seconds of each tween of the entrance
-  static constexpr float kBoxDelay = 1.0f;    // the box starts growing this long after the backdrop
+  static constexpr float kStep = 0.25f;     // seconds of each tween of the entrance
+  static constexpr float kBoxDelay = 1.0f;  // the box starts growing this long after the backdrop
   static constexpr float kBackdropAlpha = 0.8f;
 
   static constexpr float kShieldStep = 0.3f;  // seconds between two shields flying in

@@ -1,9 +1,8 @@
 // Remote configuration start-up: one fetch per start, its value checked before anyone uses it.
 #include "services/fb_config.h"
 
-#include <cstdio>
-
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "flow/game_services.h"

@@ -23,7 +23,8 @@ class ImpactTest : public ::testing::Test {
   PlayWorld world;
 
   void SetUp() override {
-    assets.WriteLevel(1, R"({"format": 1, "root": {"name": "Plain", "components": [{"type": "Level"}], "children": [
+    assets.WriteLevel(
+        1, R"({"format": 1, "root": {"name": "Plain", "components": [{"type": "Level"}], "children": [
         {"name": "Ground", "layer": "Ground", "position": [0, -5], "components": [{"type": "BoxCollider", "size": [11.25, 2]}]}]}})");
     world.data->SetLevel(1);
     world.flow->LoadLevel();

@@ -44,14 +44,19 @@ constexpr float kFar = 100;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpressionRule,
     ::testing::Values(
-        RuleCase{"CalmBeforeTheReleaseEvenBesideAHazard", Sense(true, false, false, false, 0.5f, 0), Expression::Calm},
+        RuleCase{"CalmBeforeTheReleaseEvenBesideAHazard", Sense(true, false, false, false, 0.5f, 0),
+                 Expression::Calm},
         RuleCase{"CalmWhenNothingIsNear", Sense(true, false, true, false, kFar, 0), Expression::Calm},
-        RuleCase{"AfraidOfAHazardWithinReach", Sense(true, false, true, false, MoodRule::kNear, 0), Expression::Afraid},
-        RuleCase{"CalmJustOutOfReachOfAStillHazard", Sense(true, false, true, false, MoodRule::kNear + 0.1f, 0), Expression::Calm},
+        RuleCase{"AfraidOfAHazardWithinReach", Sense(true, false, true, false, MoodRule::kNear, 0),
+                 Expression::Afraid},
+        RuleCase{"CalmJustOutOfReachOfAStillHazard",
+                 Sense(true, false, true, false, MoodRule::kNear + 0.1f, 0), Expression::Calm},
         RuleCase{"AfraidOfOneClosingInFromAfar", Sense(true, false, true, false, 4, 3), Expression::Afraid},
         RuleCase{"CalmWhenItMovesAway", Sense(true, false, true, false, 4, -3), Expression::Calm},
-        RuleCase{"CalmWhenItClosesBeyondWatch", Sense(true, false, true, false, MoodRule::kWatch + 1, 9), Expression::Calm},
-        RuleCase{"HurtWhenLimpEvenWithAHazardNear", Sense(true, true, true, false, 0.5f, 5), Expression::Hurt},
+        RuleCase{"CalmWhenItClosesBeyondWatch", Sense(true, false, true, false, MoodRule::kWatch + 1, 9),
+                 Expression::Calm},
+        RuleCase{"HurtWhenLimpEvenWithAHazardNear", Sense(true, true, true, false, 0.5f, 5),
+                 Expression::Hurt},
         RuleCase{"DeadOverEverything", Sense(false, true, true, true, 0.5f, 5), Expression::Dead},
         RuleCase{"HappyAtAWin", Sense(true, false, true, true, 0.5f, 5), Expression::Happy},
         RuleCase{"HappyAtAWinWhileLimp", Sense(true, true, true, true, kFar, 0), Expression::Happy}),
@@ -68,7 +73,8 @@ class MoodTest : public ::testing::Test {
     assets.WriteLevel(1, R"({"format": 1, "root": {"name": "Level1", "components": [{"type": "Level"}],
         "children": [
           {"name": "Ground", "layer": "Ground", "position": [0, -5], "components": [{"type": "BoxCollider", "size": [11.25, 2]}]},
-          {"name": "Man", "prefab": "prefabs/StickMan", "position": [0, -3.05]})" + extra + "]}}");
+          {"name": "Man", "prefab": "prefabs/StickMan", "position": [0, -3.05]})" +
+                             extra + "]}}");
     world.data->SetLevel(1);
     world.flow->LoadLevel();
     world.Frames(1);
@@ -98,7 +104,8 @@ TEST_F(MoodTest, AWeightFallingOnTheFigureFrightensThenKillsAndDrainsIt) {
   EXPECT_LT(torso.r, 0.7f);  // drained from white
   EXPECT_NEAR(torso.r, torso.b, 0.1f);
   int bursts = 0;
-  for (ParticleEffect* fx : world.scene.FindObjectsOfType<ParticleEffect>()) bursts += fx->gameObject()->name() == "DeathBurst";
+  for (ParticleEffect* fx : world.scene.FindObjectsOfType<ParticleEffect>())
+    bursts += fx->gameObject()->name() == "DeathBurst";
   EXPECT_EQ(bursts, 1);
 }
 
@@ -113,7 +120,7 @@ TEST_F(MoodTest, ALimpLivingFigureLooksHurtAndGetsUpHappyAtTheWin) {
   EXPECT_EQ(mood()->expression(), Expression::Hurt);
   EXPECT_EQ(HeadSprite(), "character/head_hurt.svg");
   EXPECT_LT(man->child(0)->transform().position().y, -3.4f);  // the head lies low, near the ground
-  world.Run(4.2);  // the verdict
+  world.Run(4.2);                                             // the verdict
   ASSERT_EQ(world.flow->verdict(), GamePlayControll::Verdict::Won);
   world.Run(StickMan::kStandUpSeconds + 0.1f);
   EXPECT_EQ(mood()->expression(), Expression::Happy);

@@ -64,7 +64,8 @@ class CharacterTest : public ::testing::Test {
     return !hinges.empty() && hinges[0]->enabled() && !fixed[0]->enabled();
   }
   // A kinematic block moving left at `speed`, level with `y`, starting right of the figure.
-  GameObject* Probe(const char* tag, float y, float speed, bool trigger = false, GameObject* parent = nullptr) {
+  GameObject* Probe(const char* tag, float y, float speed, bool trigger = false,
+                    GameObject* parent = nullptr) {
     Scene::ConstructionScope scope(world.scene);
     GameObject* o = world.scene.CreateObject(std::string("Probe-") + tag, parent);
     o->SetTag(tag);
@@ -110,19 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ContactTable,
     ::testing::Values(
         //          name                      tag        part    speed  trigger alive  limp   conn   released
-        ContactCase{"FinishKillsTheHead",      "Finish",  kHead,  2,     false,  false, true,  false, true},
-        ContactCase{"FinishKillsTheTorso",     "Finish",  kTorso, 2,     false,  false, true,  false, true},
-        ContactCase{"BulletKillsTheHead",      "Bullet",  kHead,  2,     false,  false, true,  false, true},
-        ContactCase{"FinishOnAnArmOnlyLimps",  "Finish",  kArm,   2,     false,  true,  true,  false, false},
-        ContactCase{"RigAtTwentySpares",       "Rig",     kHead,  20,    false,  true,  false, false, false},
-        ContactCase{"RigAboveTwentyKills",     "Rig",     kHead,  20.5f, false,  false, true,  false, false},
-        ContactCase{"AnyTouchOnAnArmLimps",    "Untagged", kArm,  2,     false,  true,  true,  false, false},
-        ContactCase{"UnlockLimps",             "Unlock",  kHead,  2,     false,  true,  true,  false, false},
-        ContactCase{"ConnectConnects",         "Connect", kHead,  2,     false,  true,  false, true,  false},
-        ContactCase{"HarmlessLineIsIgnored",   "Respawn", kHead,  2,     false,  true,  false, false, false},
-        ContactCase{"FinishTriggerKillsHead",  "Finish",  kHead,  2,     true,   false, true,  false, true},
-        ContactCase{"FinishTriggerOnArmIsNothing", "Finish", kArm, 2,    true,   true,  false, false, false},
-        ContactCase{"BulletTriggerIsNothing",  "Bullet",  kHead,  2,     true,   true,  false, false, false}),
+        ContactCase{"FinishKillsTheHead", "Finish", kHead, 2, false, false, true, false, true},
+        ContactCase{"FinishKillsTheTorso", "Finish", kTorso, 2, false, false, true, false, true},
+        ContactCase{"BulletKillsTheHead", "Bullet", kHead, 2, false, false, true, false, true},
+        ContactCase{"FinishOnAnArmOnlyLimps", "Finish", kArm, 2, false, true, true, false, false},
+        ContactCase{"RigAtTwentySpares", "Rig", kHead, 20, false, true, false, false, false},
+        ContactCase{"RigAboveTwentyKills", "Rig", kHead, 20.5f, false, false, true, false, false},
+        ContactCase{"AnyTouchOnAnArmLimps", "Untagged", kArm, 2, false, true, true, false, false},
+        ContactCase{"UnlockLimps", "Unlock", kHead, 2, false, true, true, false, false},
+        ContactCase{"ConnectConnects", "Connect", kHead, 2, false, true, false, true, false},
+        ContactCase{"HarmlessLineIsIgnored", "Respawn", kHead, 2, false, true, false, false, false},
+        ContactCase{"FinishTriggerKillsHead", "Finish", kHead, 2, true, false, true, false, true},
+        ContactCase{"FinishTriggerOnArmIsNothing", "Finish", kArm, 2, true, true, false, false, false},
+        ContactCase{"BulletTriggerIsNothing", "Bullet", kHead, 2, true, true, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterTest, AnotherCharactersPartConnectsButOwnPartsDoNot) {

@@ -1,10 +1,11 @@
 // The window's frame loop under SDL's dummy video driver.
+#include "app/window/game_window.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "app/window/game_window.h"
 #include "platform/scene/scene.h"
 
 namespace ink {
@@ -21,9 +22,10 @@ TEST(GameWindow, FpsLogPrintsOneLineOfFrameStatisticsPerSecond) {
   std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0);
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m,
-                                std::regex(R"(fps [0-9.]+ \(target 120\) \| frame ms mean [0-9.]+ min [0-9.]+ max [0-9.]+ \| )"
-                                           R"(missed [0-9]+ \| work ms mean [0-9.]+ max [0-9.]+ \(draw [0-9.]+, present [0-9.]+\))")))
+  ASSERT_TRUE(std::regex_search(
+      out, m,
+      std::regex(R"(fps [0-9.]+ \(target 120\) \| frame ms mean [0-9.]+ min [0-9.]+ max [0-9.]+ \| )"
+                 R"(missed [0-9]+ \| work ms mean [0-9.]+ max [0-9.]+ \(draw [0-9.]+, present [0-9.]+\))")))
       << out;
 }
 

@@ -1,6 +1,6 @@
 // Fixed attempts on frozen copies of four levels (an aimed shot, a bomber, a runaway car, a
-// volley) end in body poses whose hash is recorded here. Two runs in one process agreeing (the determinism test)
-// does not show that the next build plays a recording the same; these recorded figures do.
+// volley) end in body poses whose hash is recorded here. Two runs in one process agreeing (the determinism
+// test) does not show that the next build plays a recording the same; these recorded figures do.
 //
 // A changed hash means that this build plays these attempts differently from the one that
 // recorded them (the physics layer, a prop script, the engine's step or Box2D changed), so a
@@ -71,7 +71,8 @@ uint64_t PosesHash(Scene& scene) {
   std::stable_sort(bodies.begin(), bodies.end(), [](auto& a, auto& b) { return a.first < b.first; });
   uint64_t h = 1469598103934665603ull;
   for (auto& [path, b] : bodies) {
-    const float values[] = {b->position().x, b->position().y, b->rotation(), b->velocity().x, b->velocity().y};
+    const float values[] = {b->position().x, b->position().y, b->rotation(), b->velocity().x,
+                            b->velocity().y};
     h = Mix(h, path.data(), path.size());
     h = Mix(h, values, sizeof values);
   }

@@ -50,7 +50,8 @@ TEST_P(LinePoints, KeepsPointsAtLeastTheMinimumDistanceApart) {
   EXPECT_EQ(line->points, c.kept);
   EXPECT_EQ(line->pointsCount, int(c.kept.size()));
   ASSERT_EQ(line->lineRenderer->positionCount(), int(c.kept.size()));
-  for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(line->lineRenderer->GetPosition(int(i)), Vec3(c.kept[i]));
+  for (size_t i = 0; i < c.kept.size(); ++i)
+    EXPECT_EQ(line->lineRenderer->GetPosition(int(i)), Vec3(c.kept[i]));
   auto circles = Circles();
   ASSERT_EQ(circles.size(), c.kept.size());
   for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(circles[i]->offset(), c.kept[i]);
@@ -64,14 +65,18 @@ TEST_P(LinePoints, KeepsPointsAtLeastTheMinimumDistanceApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinePoints,
-    ::testing::Values(
-        PointsCase{"CloserThanTheMinimumIsDropped", 0.1f, {{0, 0}, {0.05f, 0}}, {{0, 0}}},
-        PointsCase{"ExactlyTheMinimumIsKept", 0.5f, {{0, 0}, {0.5f, 0}}, {{0, 0}, {0.5f, 0}}},
-        PointsCase{"FirstPointAlwaysKept", 100.f, {{3, 4}}, {{3, 4}}},
-        PointsCase{"DistanceIsFromTheLastKeptPoint", 0.1f, {{0, 0}, {0.06f, 0}, {0.12f, 0}}, {{0, 0}, {0.12f, 0}}},
-        PointsCase{"TwoPointsMakeTheFirstEdge", 0.1f, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
-        PointsCase{"FivePointsInDrawingOrder", 0.1f, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}},
-                   {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}}}),
+    ::testing::Values(PointsCase{"CloserThanTheMinimumIsDropped", 0.1f, {{0, 0}, {0.05f, 0}}, {{0, 0}}},
+                      PointsCase{"ExactlyTheMinimumIsKept", 0.5f, {{0, 0}, {0.5f, 0}}, {{0, 0}, {0.5f, 0}}},
+                      PointsCase{"FirstPointAlwaysKept", 100.f, {{3, 4}}, {{3, 4}}},
+                      PointsCase{"DistanceIsFromTheLastKeptPoint",
+                                 0.1f,
+                                 {{0, 0}, {0.06f, 0}, {0.12f, 0}},
+                                 {{0, 0}, {0.12f, 0}}},
+                      PointsCase{"TwoPointsMakeTheFirstEdge", 0.1f, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}},
+                      PointsCase{"FivePointsInDrawingOrder",
+                                 0.1f,
+                                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}},
+                                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineTest, WidthSetsRendererEdgeRadiusAndLaterCirclesOnly) {

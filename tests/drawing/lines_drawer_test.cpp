@@ -101,7 +101,8 @@ TEST_F(DrawerTest, ANoDrawAreaEndsTheStrokeAndTheLiftReleases) {
 TEST_F(DrawerTest, ALineEndsAtTheMostPointsOneLineMayHold) {
   // Rows up the view, far longer than one line may be, never over its own ink.
   std::vector<Vec2> stroke;
-  for (size_t i = 0; i < 2 * kMaxLinePoints; ++i) stroke.push_back({-2.0f + 0.1f * float(i % 40), -8.0f + 0.5f * float(i / 40)});
+  for (size_t i = 0; i < 2 * kMaxLinePoints; ++i)
+    stroke.push_back({-2.0f + 0.1f * float(i % 40), -8.0f + 0.5f * float(i / 40)});
   PressAndMove(stroke);
   Line* line = OnlyLine();
   ASSERT_NE(line, nullptr);

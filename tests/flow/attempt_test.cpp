@@ -44,11 +44,12 @@ TEST_P(Attempt, GivesTheVerdictLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Attempt,
-    ::testing::Values(AttemptCase{"ShieldWins", 2, AttemptCase::ShieldLine, AttemptResult::Won},
-                      AttemptCase{"HarmlessLoses", 2, AttemptCase::Harmless, AttemptResult::Lost},
-                      AttemptCase{"NothingDrawnIsNotReleased", 2, AttemptCase::None, AttemptResult::NotReleased},
-                      AttemptCase{"DeathReleasesWithoutALine", 1, AttemptCase::None, AttemptResult::Lost},
-                      AttemptCase{"NoTemplateIsComingSoon", 3, AttemptCase::ShieldLine, AttemptResult::ComingSoon}),
+    ::testing::Values(
+        AttemptCase{"ShieldWins", 2, AttemptCase::ShieldLine, AttemptResult::Won},
+        AttemptCase{"HarmlessLoses", 2, AttemptCase::Harmless, AttemptResult::Lost},
+        AttemptCase{"NothingDrawnIsNotReleased", 2, AttemptCase::None, AttemptResult::NotReleased},
+        AttemptCase{"DeathReleasesWithoutALine", 1, AttemptCase::None, AttemptResult::Lost},
+        AttemptCase{"NoTemplateIsComingSoon", 3, AttemptCase::ShieldLine, AttemptResult::ComingSoon}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AttemptRepeat, SameStrokeSameRun) {

@@ -41,11 +41,11 @@ TEST_P(CameraFit, ShowsElevenAndAQuarterUnitsAcrossOrTheWholeHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFit,
-                         ::testing::Values(ScreenCase{1080, 1920, 10.0f},     // 9:16 shows 20 units of height
+                         ::testing::Values(ScreenCase{1080, 1920, 10.0f},  // 9:16 shows 20 units of height
                                            ScreenCase{720, 1280, 10.0f},
-                                           ScreenCase{1080, 2340, 12.1875f},  // a longer phone shows more height
+                                           ScreenCase{1080, 2340,
+                                                      12.1875f},  // a longer phone shows more height
                                            // Wider than 9:16: the whole height, letterboxed at the sides.
-                                           ScreenCase{1536, 2048, 10.0f},
-                                           ScreenCase{1920, 1080, 10.0f}));
+                                           ScreenCase{1536, 2048, 10.0f}, ScreenCase{1920, 1080, 10.0f}));
 
 }  // namespace

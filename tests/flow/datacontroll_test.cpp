@@ -52,12 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelWrite,
     ::testing::Values(
         LevelWriteCase{"AboveMax", 3, 5, 5, {"analytics level_5 level=1", "reporter level_5"}},
-        LevelWriteCase{"BelowMax", 5, 2, 5, {}},
-        LevelWriteCase{"EqualToMax", 5, 5, 5, {}},
-        LevelWriteCase{"FirstSixRatesAfterBothEvents", 0, 6, 6,
+        LevelWriteCase{"BelowMax", 5, 2, 5, {}}, LevelWriteCase{"EqualToMax", 5, 5, 5, {}},
+        LevelWriteCase{"FirstSixRatesAfterBothEvents",
+                       0,
+                       6,
+                       6,
                        {"analytics level_6 level=1", "reporter level_6", "check rate"}},
-        LevelWriteCase{"TwelveRatesToo", 11, 12, 12,
-                       {"analytics level_12 level=1", "reporter level_12", "check rate"}},
+        LevelWriteCase{
+            "TwelveRatesToo", 11, 12, 12, {"analytics level_12 level=1", "reporter level_12", "check rate"}},
         LevelWriteCase{"SevenDoesNotRate", 6, 7, 7, {"analytics level_7 level=1", "reporter level_7"}},
         LevelWriteCase{"SixAlreadyReachedSendsNothing", 6, 6, 6, {}}),
     [](const auto& info) { return std::string(info.param.name); });

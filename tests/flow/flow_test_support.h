@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <type_traits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "drawing/lines_drawer.h"
@@ -30,7 +30,6 @@
 #include "support/temp_dir.h"
 
 namespace ink::testing {
-
 
 // One ordered list of everything the game told the outside world, as short strings.
 struct Journal {
@@ -76,12 +75,21 @@ class ScreensProbe final : public Component,
     h.sound.Set(this);
     h.rating.Set(this);
   }
-  void SetTimeText(const std::string& t) override { timeText = t; Add("time " + t); }
+  void SetTimeText(const std::string& t) override {
+    timeText = t;
+    Add("time " + t);
+  }
   void VictoryPanelActive(bool v) override { Add(std::string("victory ") + (v ? "true" : "false")); }
   void ActivateLostPanel() override { Add("lost"); }
   void ShowPlayingView() override { Add("playing view"); }
-  void SetLevelText(const std::string& t) override { levelText = t; Add("title " + t); }
-  void SetHintText(const std::string& t) override { hintText = t; Add("hint text " + t); }
+  void SetLevelText(const std::string& t) override {
+    levelText = t;
+    Add("title " + t);
+  }
+  void SetHintText(const std::string& t) override {
+    hintText = t;
+    Add("hint text " + t);
+  }
   void ShowHint() override { Add("show hint"); }
   void ExitHint() override { Add("exit hint"); }
   void PlayRandomBGsound() override { Add("music"); }
@@ -176,7 +184,8 @@ class FixtureAssets {
     std::filesystem::create_directories(dir_ / "assets/Hint");
     std::ofstream out(dir_ / ("assets/Hint/HintLevel" + std::to_string(number) + ".json"));
     out << R"({"format": 1, "root": {"name": "Hint", "components": [{"type": "HandPath", "points": [)";
-    for (size_t i = 0; i < points.size(); ++i) out << (i ? ", " : "") << "[" << points[i].x << ", " << points[i].y << "]";
+    for (size_t i = 0; i < points.size(); ++i)
+      out << (i ? ", " : "") << "[" << points[i].x << ", " << points[i].y << "]";
     out << "]}]}}";
     out.close();
     Assets::Main().ClearCache();
@@ -248,7 +257,8 @@ struct PlayWorld : FlowWorld {
   }
   static std::vector<Vec2> Straight(Vec2 from, Vec2 to, int count) {
     std::vector<Vec2> out;
-    for (int i = 0; i < count; ++i) out.push_back(Vec2::Lerp(from, to, count > 1 ? float(i) / float(count - 1) : 0.f));
+    for (int i = 0; i < count; ++i)
+      out.push_back(Vec2::Lerp(from, to, count > 1 ? float(i) / float(count - 1) : 0.f));
     return out;
   }
 
@@ -270,7 +280,9 @@ struct PlayWorld : FlowWorld {
     FieldSetter<T> setter(name, value);
     c.Reflect(setter);
   }
-  static void SetComingSoon(GamePlayControll& flow, GameObject* object) { SetField(flow, "comingsoon", static_cast<Object*>(object)); }
+  static void SetComingSoon(GamePlayControll& flow, GameObject* object) {
+    SetField(flow, "comingsoon", static_cast<Object*>(object));
+  }
 };
 
 }  // namespace ink::testing

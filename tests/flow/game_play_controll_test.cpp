@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "actors/player.h"
-#include "support/fixture_level.h"
 #include "flow/flow_test_support.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
+#include "support/fixture_level.h"
 
 using namespace ink;
 using namespace ink::testing;
@@ -158,9 +158,12 @@ TEST_P(FlowMove, StoresTheLevelAndLoadsIt) {
   world.data->SetLevel(c.from);
   world.flow->LoadLevel();
   world.Frames(1);
-  if (op == "NextLevel") world.flow->NextLevel();
-  else if (op == "BackLevel") world.flow->BackLevel();
-  else world.flow->PlayAgain();
+  if (op == "NextLevel")
+    world.flow->NextLevel();
+  else if (op == "BackLevel")
+    world.flow->BackLevel();
+  else
+    world.flow->PlayAgain();
   world.Frames(1);
   EXPECT_EQ(world.data->Level(), c.expectLevel);
   EXPECT_EQ(world.flow->comingSoonShown(), c.comingSoon);
@@ -172,13 +175,14 @@ TEST_P(FlowMove, StoresTheLevelAndLoadsIt) {
 // MaxLevel is 2 in these worlds.
 INSTANTIATE_TEST_SUITE_P(
     Moves, FlowMove,
-    ::testing::Values(std::pair<std::string, MoveCase>{"NextLevel", {"NextFromFirst", 1, 2, false}},
-                      std::pair<std::string, MoveCase>{"NextLevel", {"NextFromLastShowsComingSoon", 2, 3, true}},
-                      std::pair<std::string, MoveCase>{"NextLevel", {"NextPastTheEndStaysPut", 3, 3, true}},
-                      std::pair<std::string, MoveCase>{"BackLevel", {"BackFromSecond", 2, 1, false}},
-                      std::pair<std::string, MoveCase>{"BackLevel", {"BackFromFirstWrapsToLast", 1, 2, false}},
-                      std::pair<std::string, MoveCase>{"BackLevel", {"BackFromZeroGoesToFirst", 0, 1, false}},
-                      std::pair<std::string, MoveCase>{"PlayAgain", {"PlayAgainKeepsTheNumber", 2, 2, false}}),
+    ::testing::Values(
+        std::pair<std::string, MoveCase>{"NextLevel", {"NextFromFirst", 1, 2, false}},
+        std::pair<std::string, MoveCase>{"NextLevel", {"NextFromLastShowsComingSoon", 2, 3, true}},
+        std::pair<std::string, MoveCase>{"NextLevel", {"NextPastTheEndStaysPut", 3, 3, true}},
+        std::pair<std::string, MoveCase>{"BackLevel", {"BackFromSecond", 2, 1, false}},
+        std::pair<std::string, MoveCase>{"BackLevel", {"BackFromFirstWrapsToLast", 1, 2, false}},
+        std::pair<std::string, MoveCase>{"BackLevel", {"BackFromZeroGoesToFirst", 0, 1, false}},
+        std::pair<std::string, MoveCase>{"PlayAgain", {"PlayAgainKeepsTheNumber", 2, 2, false}}),
     [](const auto& info) { return std::string(info.param.second.name); });
 
 TEST_F(FlowTest, NextPastTheLastLevelRecordsItAsReached) {
@@ -197,7 +201,8 @@ TEST_F(FlowTest, PlayLevelWritesTheNumberFirst) {
 }
 
 TEST_F(FlowTest, BrokenOrScriptlessTemplatesShowComingSoonAndNothingReleases) {
-  for (const char* json : {"{ \"format\": 1, \"root\": { \"name\": ", R"({"format": 1, "root": {"name": "NoScript"}})"}) {
+  for (const char* json :
+       {"{ \"format\": 1, \"root\": { \"name\": ", R"({"format": 1, "root": {"name": "NoScript"}})"}) {
     assets.WriteLevel(2, json);
     LogCapture log;
     world.screens->hintText = "kept";
@@ -208,7 +213,7 @@ TEST_F(FlowTest, BrokenOrScriptlessTemplatesShowComingSoonAndNothingReleases) {
     EXPECT_TRUE(world.comingsoon->activeSelf());
     EXPECT_EQ(world.screens->levelText, "");
     EXPECT_EQ(world.screens->hintText, "kept");  // the hint label keeps its text
-    EXPECT_FALSE(log.lines().empty());          // the reason is logged
+    EXPECT_FALSE(log.lines().empty());           // the reason is logged
     world.flow->CheckVictory();
     EXPECT_FALSE(world.flow->released());
     EXPECT_EQ(world.flow->gameObject()->childCount(), 0u);
@@ -240,7 +245,9 @@ TEST_F(FlowTest, AWinRecordsTheNextLevelAtTheVerdictAndNextReportsNothingTwice) 
     if (line.rfind("analytics", 0) == 0 || line.rfind("reporter", 0) == 0) seen.push_back(line);
   EXPECT_EQ(seen, reports);
   // Recorded before the popup opens: a kill during the popup cannot lose it.
-  auto at = [&](const std::string& s) { return std::find(world.journal.lines.begin(), world.journal.lines.end(), s); };
+  auto at = [&](const std::string& s) {
+    return std::find(world.journal.lines.begin(), world.journal.lines.end(), s);
+  };
   EXPECT_LT(at("reporter level_2"), at("victory true"));
 
   world.flow->NextLevel();

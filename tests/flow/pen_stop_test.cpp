@@ -41,8 +41,8 @@ class PenStop : public ::testing::Test {
 struct StopCase {
   const char* name;
   Vec2 from, to;
-  int points;       // of the stroke, evenly spaced
-  int accepted;     // points the line keeps
+  int points;    // of the stroke, evenly spaced
+  int accepted;  // points the line keeps
   const char* stoppedBy;
 };
 

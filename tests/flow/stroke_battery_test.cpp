@@ -54,7 +54,8 @@ class LazyBattery : public ::testing::TestWithParam<LazyCase> {
 
 // "rotate-15" -> "rotatem15", "flat-4.5" -> "flatm4_5".
 std::string TestName(std::string n) {
-  for (char& ch : n) ch = ch == '-' ? 'm' : ch == '+' ? 'p' : std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  for (char& ch : n)
+    ch = ch == '-' ? 'm' : ch == '+' ? 'p' : std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 }
 
@@ -88,7 +89,8 @@ TEST_P(LazyBattery, DrawsEachStrokeWhereItBelongs) {
   for (size_t i = 1; i < s->points.size(); ++i) {
     const Vec2 a = s->points[i - 1], b = s->points[i], ab = b - a;
     EXPECT_LE(ab.Length(), kBatteryPointSpacing + 1e-4f);
-    const float k = std::clamp(((t - a).x * ab.x + (t - a).y * ab.y) / std::max(ab.SqrLength(), 1e-12f), 0.0f, 1.0f);
+    const float k =
+        std::clamp(((t - a).x * ab.x + (t - a).y * ab.y) / std::max(ab.SqrLength(), 1e-12f), 0.0f, 1.0f);
     nearest = std::min(nearest, (a + ab * k - t).Length());
   }
   EXPECT_LT(nearest, 0.03f);
@@ -98,20 +100,19 @@ TEST_P(LazyBattery, DrawsEachStrokeWhereItBelongs) {
 // y -3 .. -1, centre (1, -2); half its diagonal is 1.118.
 INSTANTIATE_TEST_SUITE_P(
     Fixture, LazyBattery,
-    ::testing::Values(
-        LazyCase{"flat3", false, {-100, 3}, {100, 3}, {0, 3}},
-        LazyCase{"flat-4.5", false, {-100, -4.5f}, {100, -4.5f}, {0, -4.5f}},
-        LazyCase{"diagonal-up", false, {-100, -5.5f}, {100, 4}, {-100, -5.5f}},
-        LazyCase{"diagonal-down", false, {-100, 4}, {100, -5.5f}, {100, -5.5f}},
-        LazyCase{"wall-3", false, {-3, 4}, {-3, -5.5f}, {-3, 0}},
-        LazyCase{"circle", true, {1, -2 + 1.618f}, {1, -2 + 1.618f}, {1, -2 - 1.618f}},
-        LazyCase{"box", true, {0, -3}, {2, -3}, {0, -0.5f}},
-        LazyCase{"tent", true, {-0.5f, -3}, {2.5f, -3}, {1, 0}},
-        LazyCase{"roof", true, {-0.5f, -0.4f}, {2.5f, -0.4f}, {1, -0.4f}},
-        LazyCase{"scribble", true, {0, 0}, {2, 0}, {0.25f, 1}},
-        LazyCase{"headbar", true, {0.5f, -0.83f}, {1.5f, -0.83f}, {1, -0.83f}},
-        LazyCase{"wall-left", true, {-0.1f, 0.5f}, {-0.1f, -3}, {-0.1f, -1}},
-        LazyCase{"wall-right", true, {2.1f, 0.5f}, {2.1f, -3}, {2.1f, -1}}),
+    ::testing::Values(LazyCase{"flat3", false, {-100, 3}, {100, 3}, {0, 3}},
+                      LazyCase{"flat-4.5", false, {-100, -4.5f}, {100, -4.5f}, {0, -4.5f}},
+                      LazyCase{"diagonal-up", false, {-100, -5.5f}, {100, 4}, {-100, -5.5f}},
+                      LazyCase{"diagonal-down", false, {-100, 4}, {100, -5.5f}, {100, -5.5f}},
+                      LazyCase{"wall-3", false, {-3, 4}, {-3, -5.5f}, {-3, 0}},
+                      LazyCase{"circle", true, {1, -2 + 1.618f}, {1, -2 + 1.618f}, {1, -2 - 1.618f}},
+                      LazyCase{"box", true, {0, -3}, {2, -3}, {0, -0.5f}},
+                      LazyCase{"tent", true, {-0.5f, -3}, {2.5f, -3}, {1, 0}},
+                      LazyCase{"roof", true, {-0.5f, -0.4f}, {2.5f, -0.4f}, {1, -0.4f}},
+                      LazyCase{"scribble", true, {0, 0}, {2, 0}, {0.25f, 1}},
+                      LazyCase{"headbar", true, {0.5f, -0.83f}, {1.5f, -0.83f}, {1, -0.83f}},
+                      LazyCase{"wall-left", true, {-0.1f, 0.5f}, {-0.1f, -3}, {-0.1f, -1}},
+                      LazyCase{"wall-right", true, {2.1f, 0.5f}, {2.1f, -3}, {2.1f, -1}}),
     [](const auto& info) { return TestName(info.param.name); });
 
 TEST(LazyBatterySet, WithoutCharactersOnlyTheLevelIgnoringStrokes) {
@@ -149,11 +150,12 @@ TEST_P(HintVariation, MovesTheWholeHint) {
 const float kCos15 = std::cos(15 * float(M_PI) / 180), kSin15 = std::sin(15 * float(M_PI) / 180);
 INSTANTIATE_TEST_SUITE_P(
     Table, HintVariation,
-    ::testing::Values(VariationCase{"left0.3", {-0.3f, 0}, {1.7f, 0}}, VariationCase{"up1.2", {0, 1.2f}, {2, 1.2f}},
-                      VariationCase{"down0.6", {0, -0.6f}, {2, -0.6f}}, VariationCase{"right1.2", {1.2f, 0}, {3.2f, 0}},
-                      VariationCase{"scale0.7", {0.3f, 0}, {1.7f, 0}}, VariationCase{"scale1.3", {-0.3f, 0}, {2.3f, 0}},
-                      VariationCase{"rotate+15", {1 - kCos15, -kSin15}, {1 + kCos15, kSin15}},
-                      VariationCase{"rotate-15", {1 - kCos15, kSin15}, {1 + kCos15, -kSin15}}),
+    ::testing::Values(
+        VariationCase{"left0.3", {-0.3f, 0}, {1.7f, 0}}, VariationCase{"up1.2", {0, 1.2f}, {2, 1.2f}},
+        VariationCase{"down0.6", {0, -0.6f}, {2, -0.6f}}, VariationCase{"right1.2", {1.2f, 0}, {3.2f, 0}},
+        VariationCase{"scale0.7", {0.3f, 0}, {1.7f, 0}}, VariationCase{"scale1.3", {-0.3f, 0}, {2.3f, 0}},
+        VariationCase{"rotate+15", {1 - kCos15, -kSin15}, {1 + kCos15, kSin15}},
+        VariationCase{"rotate-15", {1 - kCos15, kSin15}, {1 + kCos15, -kSin15}}),
     [](const auto& info) { return TestName(info.param.name); });
 
 TEST(RandomStrokes, TheSameForALevelAndInsideTheBand) {
@@ -193,8 +195,10 @@ int Tolerance(int level, const std::vector<Vec2>& hint) {
   for (const NamedStroke& v : HintVariations(hint)) {
     PlayWorld world(5);
     world.UseGameMasks();
-    if (PlayAttempt(world.scene, level, v.points).result == AttemptResult::Won) ++wins;
-    else ADD_FAILURE() << v.name << " lost";  // reported for the level that should hold
+    if (PlayAttempt(world.scene, level, v.points).result == AttemptResult::Won)
+      ++wins;
+    else
+      ADD_FAILURE() << v.name << " lost";  // reported for the level that should hold
   }
   return wins;
 }

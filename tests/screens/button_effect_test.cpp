@@ -1,5 +1,7 @@
 // Press feedback: a pressed button shrinks to 80 % of its rest size and plays "button"; released,
 // it grows back. Also the frame-rate target.
+#include "screens/button_effect.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/audio_controll.h"
-#include "screens/button_effect.h"
 #include "screens_test_support.h"
 
 namespace ink::testing {
@@ -94,9 +95,10 @@ TEST_F(ButtonEffectTest, WithSoundOffAPressShrinksSilently) {
 }
 
 TEST_F(ButtonEffectTest, TheScenesButtonsCarryTheEffect) {
-  for (const std::string& path : {paths::kPlay, paths::kSettingsButton, paths::kStarCounter, paths::kHintButton,
-                                  paths::kSkipButton, paths::kReplayButton, paths::kLevelsButton, paths::kNextButton,
-                                  paths::kRetryButton, paths::kMusicToggle, paths::kSoundToggle, paths::kAddStar})
+  for (const std::string& path :
+       {paths::kPlay, paths::kSettingsButton, paths::kStarCounter, paths::kHintButton, paths::kSkipButton,
+        paths::kReplayButton, paths::kLevelsButton, paths::kNextButton, paths::kRetryButton,
+        paths::kMusicToggle, paths::kSoundToggle, paths::kAddStar})
     EXPECT_NE(g.Comp<ButtonEffect>(path), nullptr) << path;
   // The play button at home, pressed and held.
   g.Press(paths::kPlay);

@@ -75,8 +75,10 @@ TEST_F(HintsTest, ALevelWithoutAUsableHintShowsNothing) {
                         Case{"broken", "{\"format\": 1, \"root\": {\"name\": 5}}",
                              "hint template Hint/HintLevel2 is broken: nothing shown"}}) {
     SCOPED_TRACE(c.what);
-    if (c.file.empty()) assets.RemoveFile("Hint/HintLevel2");
-    else assets.WriteFile("Hint/HintLevel2", c.file);
+    if (c.file.empty())
+      assets.RemoveFile("Hint/HintLevel2");
+    else
+      assets.WriteFile("Hint/HintLevel2", c.file);
     Start(2, 0);
     LogCapture log;
     HintControll::instance->ShowHint();
@@ -163,7 +165,8 @@ TEST_F(HintsTest, TheHintStrokeIsWhatTheHandTraces) {
   ASSERT_EQ(stroke.size(), 39u);  // 3.8 units in steps of 0.1
   EXPECT_EQ(stroke.front(), Vec2(-1.9f, -1.3f));
   EXPECT_EQ(stroke.back(), Vec2(1.9f, -1.3f));
-  for (size_t i = 1; i < stroke.size(); ++i) EXPECT_NEAR(Vec2::Distance(stroke[i - 1], stroke[i]), 0.1f, 1e-4);
+  for (size_t i = 1; i < stroke.size(); ++i)
+    EXPECT_NEAR(Vec2::Distance(stroke[i - 1], stroke[i]), 0.1f, 1e-4);
 }
 
 TEST_F(HintsTest, StrokesCannotBeReadFromHintsThatHoldNone) {
@@ -171,14 +174,17 @@ TEST_F(HintsTest, StrokesCannotBeReadFromHintsThatHoldNone) {
     const char* what;
     std::string file;
   };
-  const std::string handOnly = R"({"format": 1, "root": {"name": "H", "components": [{"type": "HandCursor"}]}})";
+  const std::string handOnly =
+      R"({"format": 1, "root": {"name": "H", "components": [{"type": "HandCursor"}]}})";
   const std::string onePoint =
       R"({"format": 1, "root": {"name": "H", "components": [{"type": "HandPath", "points": [[0, 0]]}]}})";
   for (const Case& c : {Case{"missing", ""}, Case{"broken", "{ nope"}, Case{"no hand path", handOnly},
                         Case{"one point", onePoint}}) {
     SCOPED_TRACE(c.what);
-    if (c.file.empty()) assets.RemoveFile("Hint/HintLevel1");
-    else assets.WriteFile("Hint/HintLevel1", c.file);
+    if (c.file.empty())
+      assets.RemoveFile("Hint/HintLevel1");
+    else
+      assets.WriteFile("Hint/HintLevel1", c.file);
     std::vector<Vec2> stroke{{1, 1}};
     EXPECT_FALSE(LoadHintStroke(1, stroke));
     EXPECT_TRUE(stroke.empty());

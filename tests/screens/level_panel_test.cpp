@@ -1,5 +1,7 @@
 // The level selection screen: one button per level in a scrolling grid, locked above the highest
 // level reached, and the "reached/total" label.
+#include "screens/level_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 #include "screens/level_btn.h"
-#include "screens/level_panel.h"
 #include "screens_test_support.h"
 
 namespace ink::testing {
@@ -157,7 +158,8 @@ TEST_F(LevelPanelTest, ATapOnALockedLevelShakesItWithASoundAndPlaysNothing) {
   EXPECT_TRUE(g.Shown(paths::kLevelPanel));
   EXPECT_EQ(g.prefs().GetInt("Level", 1), 1);
   int buzzes = 0;
-  for (size_t i = before; i < g.audio().events().size(); ++i) buzzes += g.audio().events()[i].clip == "locked";
+  for (size_t i = before; i < g.audio().events().size(); ++i)
+    buzzes += g.audio().events()[i].clip == "locked";
   EXPECT_EQ(buzzes, 1);
   g.Run(LevelBTN::kShakeSeconds + 0.1);
   EXPECT_FALSE(Button(4)->shaking());

@@ -60,10 +60,10 @@ TEST_F(NavigationTest, PauseHoldsTheCountdownUntilResumed) {
 struct PauseCase {
   const char* name;
   std::string control;
-  bool menuStays;       // the menu is still open afterwards (settings opens over it)
-  bool sameCopy;        // the level copy on the play area is the one from before
-  std::string shown;    // a screen that must be shown afterwards
-  std::string hidden;   // and one that must not
+  bool menuStays;      // the menu is still open afterwards (settings opens over it)
+  bool sameCopy;       // the level copy on the play area is the one from before
+  std::string shown;   // a screen that must be shown afterwards
+  std::string hidden;  // and one that must not
 };
 
 class PauseChoice : public NavigationTest, public ::testing::WithParamInterface<PauseCase> {};
@@ -92,7 +92,8 @@ TEST_P(PauseChoice, LeadsWhereItSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, PauseChoice,
-    ::testing::Values(PauseCase{"Resume", paths::kPauseResume, false, true, paths::kGamePanel, paths::kLevelPanel},
+    ::testing::Values(PauseCase{"Resume", paths::kPauseResume, false, true, paths::kGamePanel,
+                                paths::kLevelPanel},
                       PauseCase{"Replay", paths::kPauseReplay, false, false, paths::kGamePanel, ""},
                       PauseCase{"Levels", paths::kPauseLevels, false, true, paths::kLevelPanel, ""},
                       PauseCase{"Settings", paths::kPauseSettings, true, true, paths::kSetting, ""},
@@ -167,7 +168,8 @@ TEST_F(NavigationTest, VictoryShowsTheAttemptsShieldsAndOffersReplayAndTheLevelL
   EXPECT_EQ(full, shields);
   EXPECT_EQ(g.prefs().GetInt("Shields2", 0), shields);
   int clinks = 0;
-  for (const auto& e : g.audio().events()) clinks += e.kind == RecordingAudioBackend::Kind::Play && e.clip == "shield";
+  for (const auto& e : g.audio().events())
+    clinks += e.kind == RecordingAudioBackend::Kind::Play && e.clip == "shield";
   EXPECT_EQ(clinks, shields);
 
   GameObject* won = LevelCopy();

@@ -226,7 +226,8 @@ inline const std::string kPlayArea = "GamePlay";
 // The solution of the fixture level 2 (a line across its two posts) and a stroke that misses it.
 inline std::vector<Vec2> Straight(Vec2 from, Vec2 to, int count) {
   std::vector<Vec2> out;
-  for (int i = 0; i < count; ++i) out.push_back(Vec2::Lerp(from, to, count > 1 ? float(i) / float(count - 1) : 0.f));
+  for (int i = 0; i < count; ++i)
+    out.push_back(Vec2::Lerp(from, to, count > 1 ? float(i) / float(count - 1) : 0.f));
   return out;
 }
 inline std::vector<Vec2> ShieldStroke() { return Straight({-1.9f, -1.3f}, {1.9f, -1.3f}, 39); }

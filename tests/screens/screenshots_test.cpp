@@ -113,7 +113,9 @@ TEST_P(Screenshots, EveryScreen) {
   Shot(g, "11_rating");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, Screenshots, ::testing::Values(ScreenSize{1080, 1920}, ScreenSize{1080, 2340}, ScreenSize{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Phones, Screenshots,
+                         ::testing::Values(ScreenSize{1080, 1920}, ScreenSize{1080, 2340},
+                                           ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

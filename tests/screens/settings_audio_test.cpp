@@ -65,7 +65,7 @@ TEST_F(SettingsAudioTest, MusicOffMovesItsKnobAtOnceAndStopsTheMusicAtTheNextLoa
   EXPECT_EQ(KnobOf(g, paths::kMusicToggle).x, -40.0f);
   EXPECT_EQ(KnobOf(g, paths::kSoundToggle).x, 40.0f);
   EXPECT_EQ(g.prefs().GetInt("music", -1), 1);
-  EXPECT_EQ(g.prefs().GetInt("sound", -1), 0);  // both keys are written together
+  EXPECT_EQ(g.prefs().GetInt("sound", -1), 0);       // both keys are written together
   EXPECT_EQ(Count(g, Kind::Stop, "bg", before), 0);  // the track plays on
 
   ASSERT_TRUE(g.Tap(paths::kSettingClose));

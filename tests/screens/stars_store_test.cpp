@@ -12,7 +12,9 @@ namespace {
 class StarsStoreTest : public ::testing::Test {
  protected:
   std::string Counter(MainGame& g) { return g.Comp<Text>(paths::kStarValue)->text(); }
-  std::string HintIcon(MainGame& g) { return g.Get(paths::kHintButton)->child(0)->GetComponent<Image>()->sprite(); }
+  std::string HintIcon(MainGame& g) {
+    return g.Get(paths::kHintButton)->child(0)->GetComponent<Image>()->sprite();
+  }
   ScreensAssets assets;
 };
 

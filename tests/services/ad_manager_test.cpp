@@ -64,11 +64,26 @@ TEST_P(AdStartUp, RecordsNoConsentUnlessDecidedInitialisesAndAsksForTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdStartUp,
-    ::testing::Values(
-        StartUpCase{"FirstRun", false, false, false, {"SetConsent", "Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
-        StartUpCase{"ConsentDecidedBefore", true, false, false, {"Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
-        StartUpCase{"BannerAlreadyOnScreen", false, true, false, {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}},
-        StartUpCase{"TestModeAsksForNoBanner", false, false, true, {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}}),
+    ::testing::Values(StartUpCase{"FirstRun",
+                                  false,
+                                  false,
+                                  false,
+                                  {"SetConsent", "Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
+                      StartUpCase{"ConsentDecidedBefore",
+                                  true,
+                                  false,
+                                  false,
+                                  {"Initialize", "SetEarlyCloseRewarded", "ShowBanner"}},
+                      StartUpCase{"BannerAlreadyOnScreen",
+                                  false,
+                                  true,
+                                  false,
+                                  {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}},
+                      StartUpCase{"TestModeAsksForNoBanner",
+                                  false,
+                                  false,
+                                  true,
+                                  {"SetConsent", "Initialize", "SetEarlyCloseRewarded"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One interstitial request: when it is made (game time) and whether it must show an advert.

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <map>
 
-#include "support/http_test_server.h"
 #include "platform/services/local_remote_config.h"
 #include "platform/services/remote_config_address.h"
 #include "services_test_support.h"
+#include "support/http_test_server.h"
 
 using namespace ink;
 using namespace ink::testing;

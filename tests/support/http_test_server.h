@@ -1,5 +1,6 @@
 // A one-reply HTTP/1.1 server on 127.0.0.1 (ephemeral port), served from its own thread, for the
-// remote configuration tests (platform and game). It can also take a request and never answer (for time-outs).
+// remote configuration tests (platform and game). It can also take a request and never answer (for
+// time-outs).
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -43,14 +43,16 @@ Pcm LoadPcm16(const std::string& id) {
   std::size_t at = 12;
   int bits = 0;
   while (at + 8 <= bytes.size()) {
-    const std::string tag(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+    const std::string tag(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4);
     const std::size_t size = Le(bytes, at + 4, 4);
     if (tag == "fmt ") {
       pcm.channels = static_cast<int>(Le(bytes, at + 10, 2));
       pcm.rate = static_cast<int>(Le(bytes, at + 12, 4));
       bits = static_cast<int>(Le(bytes, at + 22, 2));
     } else if (tag == "data" && pcm.channels > 0 && bits == 16) {
-      const std::size_t frames = std::min(size, bytes.size() - at - 8) / (2u * static_cast<std::size_t>(pcm.channels));
+      const std::size_t frames =
+          std::min(size, bytes.size() - at - 8) / (2u * static_cast<std::size_t>(pcm.channels));
       pcm.samples.assign(static_cast<std::size_t>(pcm.channels), std::vector<double>(frames));
       const unsigned char* data = bytes.data() + at + 8;
       for (std::size_t f = 0; f < frames; ++f) {
@@ -119,10 +121,10 @@ struct Expect {
 };
 
 constexpr Expect kSounds[] = {
-    {"win", 1.0, 3.0, false},     {"lose", 1.0, 3.0, false},  {"boom", 1.5, 3.0, false},
-    {"gunshot", 0.3, 1.2, false}, {"arow", 0.4, 1.2, false},  {"sword", 0.5, 1.5, false},
+    {"win", 1.0, 3.0, false},      {"lose", 1.0, 3.0, false}, {"boom", 1.5, 3.0, false},
+    {"gunshot", 0.3, 1.2, false},  {"arow", 0.4, 1.2, false}, {"sword", 0.5, 1.5, false},
     {"button", 0.04, 0.15, false}, {"bg1", 30.0, 60.0, true}, {"bg2", 30.0, 60.0, true},
-    {"bg3", 30.0, 60.0, true},    {"bg4", 30.0, 60.0, true},
+    {"bg3", 30.0, 60.0, true},     {"bg4", 30.0, 60.0, true},
 };
 
 TEST(SynthOutput, EverySoundIsThereWellFormedAndUnclipped) {
@@ -155,7 +157,8 @@ TEST(SynthOutput, OneShotsStartAndEndInSilenceAndMusicLoopsWithoutAJump) {
       // occur anywhere inside the track; a click would stand out far above them.
       std::vector<double> steps;
       for (std::size_t i = 0; i + 1 < x.size(); i += 3) steps.push_back(std::fabs(x[i + 1] - x[i]));
-      std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100), steps.end());
+      std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100),
+                       steps.end());
       const double p99 = steps[steps.size() * 99 / 100];
       EXPECT_LE(std::fabs(x.back() - x.front()), p99);
     }
@@ -183,9 +186,9 @@ TEST(SynthOutput, EffectsSoundLikeTheirNames) {
     const Pcm& p = ReadPcm16("gunshot");
     ASSERT_FALSE(p.samples.empty());
     const auto& x = p.samples[0];
-    const auto peak_at = static_cast<std::size_t>(std::max_element(x.begin(), x.end(), [](double l, double r) {
-                                                   return std::fabs(l) < std::fabs(r);
-                                                 }) - x.begin());
+    const auto peak_at = static_cast<std::size_t>(
+        std::max_element(x.begin(), x.end(), [](double l, double r) { return std::fabs(l) < std::fabs(r); }) -
+        x.begin());
     EXPECT_LT(peak_at, static_cast<std::size_t>(0.01 * p.rate));
     EXPECT_GT(Energy(x, 0, static_cast<std::size_t>(0.25 * p.rate)), 0.9 * Energy(x, 0, x.size()));
   }

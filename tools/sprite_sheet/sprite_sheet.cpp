@@ -60,7 +60,8 @@ constexpr std::array<const char*, 10> kDigits = {
 
 void FillRect(SDL_Surface* s, int x, int y, int w, int h, Uint32 argb) {
   SDL_Rect r{x, y, w, h};
-  SDL_FillRect(s, &r, SDL_MapRGBA(s->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24));
+  SDL_FillRect(s, &r,
+               SDL_MapRGBA(s->format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24));
 }
 
 void Frame(SDL_Surface* s, int x, int y, int w, int h, Uint32 argb) {
@@ -77,7 +78,8 @@ void DrawNumber(SDL_Surface* s, int x, int y, int value, Uint32 argb) {
     const char* glyph = kDigits[static_cast<std::size_t>(c - '0')];
     for (int row = 0; row < 5; ++row) {
       for (int col = 0; col < 3; ++col) {
-        if (glyph[row * 3 + col] == '1') FillRect(s, x + col * kPixel, y + row * kPixel, kPixel, kPixel, argb);
+        if (glyph[row * 3 + col] == '1')
+          FillRect(s, x + col * kPixel, y + row * kPixel, kPixel, kPixel, argb);
       }
     }
     x += 4 * kPixel;
@@ -183,7 +185,8 @@ int main(int argc, char** argv) {
     }
   }
   if (ec) {
-    std::fprintf(stderr, "sprite_sheet: cannot list %s: %s\n", opt.dir.string().c_str(), ec.message().c_str());
+    std::fprintf(stderr, "sprite_sheet: cannot list %s: %s\n", opt.dir.string().c_str(),
+                 ec.message().c_str());
     return 2;
   }
   std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.path < b.path; });
@@ -225,9 +228,11 @@ int main(int argc, char** argv) {
   const int columns = std::min(opt.columns, static_cast<int>(sprites.size()));
   const int rows = (static_cast<int>(sprites.size()) + columns - 1) / columns;
   const int cell_h = cell + kLabelBand;
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * cell, rows * cell_h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sheet =
+      SDL_CreateRGBSurfaceWithFormat(0, columns * cell, rows * cell_h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (sheet == nullptr) {
-    std::fprintf(stderr, "sprite_sheet: cannot make a %dx%d sheet: %s\n", columns * cell, rows * cell_h, SDL_GetError());
+    std::fprintf(stderr, "sprite_sheet: cannot make a %dx%d sheet: %s\n", columns * cell, rows * cell_h,
+                 SDL_GetError());
     return 1;
   }
   FillRect(sheet, 0, 0, sheet->w, sheet->h, kPaper);
@@ -251,7 +256,8 @@ int main(int argc, char** argv) {
                   EdgeNote(s.ink).c_str());
     }
     if (s.surface != nullptr) {
-      SDL_Rect dst{x0 + (cell - s.surface->w) / 2, y0 + kLabelBand + (cell - s.surface->h) / 2, s.surface->w, s.surface->h};
+      SDL_Rect dst{x0 + (cell - s.surface->w) / 2, y0 + kLabelBand + (cell - s.surface->h) / 2, s.surface->w,
+                   s.surface->h};
       // The faint frame shows the viewBox, so art that is not tight to it stands out.
       Frame(sheet, dst.x - 1, dst.y - 1, dst.w + 2, dst.h + 2, kBoundsLine);
       SDL_SetSurfaceBlendMode(s.surface, SDL_BLENDMODE_BLEND);
@@ -267,6 +273,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sprite_sheet: cannot write %s: %s\n", opt.out.string().c_str(), IMG_GetError());
     return 1;
   }
-  std::printf("sprite_sheet: %zu sprites, %d failed -> %s\n", sprites.size(), failures, opt.out.string().c_str());
+  std::printf("sprite_sheet: %zu sprites, %d failed -> %s\n", sprites.size(), failures,
+              opt.out.string().c_str());
   return failures == 0 ? 0 : 1;
 }

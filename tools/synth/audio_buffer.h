@@ -25,7 +25,9 @@ struct Pan {
 class AudioBuffer {
  public:
   AudioBuffer(std::size_t frames, int channels, bool looping)
-      : frames_(frames), channels_(channels), looping_(looping),
+      : frames_(frames),
+        channels_(channels),
+        looping_(looping),
         data_(frames * static_cast<std::size_t>(channels), 0.0f) {}
 
   static AudioBuffer Seconds(double seconds, int channels, bool looping) {
@@ -38,8 +40,12 @@ class AudioBuffer {
   double seconds() const { return static_cast<double>(frames_) / kSampleRate; }
   const std::vector<float>& data() const { return data_; }
 
-  float& At(std::size_t frame, int channel) { return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)]; }
-  float At(std::size_t frame, int channel) const { return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)]; }
+  float& At(std::size_t frame, int channel) {
+    return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)];
+  }
+  float At(std::size_t frame, int channel) const {
+    return data_[frame * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel)];
+  }
 
   // Adds a sample at `frame`. Writes past either end wrap when looping and are dropped otherwise.
   void Add(long long frame, double value, Pan pan = Pan{}) {
@@ -138,7 +144,8 @@ class AudioBuffer {
     const auto in = static_cast<std::size_t>(in_seconds * kSampleRate);
     const auto out = static_cast<std::size_t>(out_seconds * kSampleRate);
     for (std::size_t i = 0; i < std::min(in, frames_); ++i) {
-      for (int c = 0; c < channels_; ++c) At(i, c) *= static_cast<float>(static_cast<double>(i) / static_cast<double>(in));
+      for (int c = 0; c < channels_; ++c)
+        At(i, c) *= static_cast<float>(static_cast<double>(i) / static_cast<double>(in));
     }
     for (std::size_t i = 0; i < std::min(out, frames_); ++i) {
       const double g = static_cast<double>(i) / static_cast<double>(out);

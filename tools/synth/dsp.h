@@ -79,7 +79,9 @@ inline double SinCycles(double cycles) {
   if (x > 0.25) x = 0.5 - x;
   const double y = x * kTwoPi;  // 0..pi/2
   const double y2 = y * y;
-  const double p = y * (1.0 + y2 * (-1.0 / 6 + y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 * (1.0 / 362880 - y2 / 39916800.0)))));
+  const double p =
+      y *
+      (1.0 + y2 * (-1.0 / 6 + y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 * (1.0 / 362880 - y2 / 39916800.0)))));
   return sign * p;
 }
 
@@ -290,7 +292,8 @@ class Reverb {
 
  private:
   struct Comb {
-    Comb(int len, double fb, double damp) : buf(static_cast<std::size_t>(len), 0.0), feedback(fb), damping(damp) {}
+    Comb(int len, double fb, double damp)
+        : buf(static_cast<std::size_t>(len), 0.0), feedback(fb), damping(damp) {}
     double Process(double x) {
       const double y = buf[pos];
       store = y * (1.0 - damping) + store * damping;

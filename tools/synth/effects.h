@@ -71,7 +71,8 @@ inline AudioBuffer MakeBoom() {
   for (std::size_t i = 0; i < b.frames(); ++i) {
     const double t = Time(i);
     const double white = rng.Bipolar();
-    const double blast = blast_filter.Low(white, 7000.0 * std::exp(-t * 6.0) + 600.0) * Strike(t, 0.0008, 28.0);
+    const double blast =
+        blast_filter.Low(white, 7000.0 * std::exp(-t * 6.0) + 600.0) * Strike(t, 0.0008, 28.0);
     const double thump_hz = 45.0 + 100.0 * std::exp(-t * 7.0);
     const double thump_v = thump.Next(thump_hz) * Strike(t, 0.004, 2.6);
     // The floor stays near 200 Hz so the rumble is still heard on a phone's small speaker.
@@ -131,8 +132,10 @@ inline AudioBuffer MakeArow() {
     if (t < kImpact + 0.05) {
       const double centre = 700.0 + 2200.0 * SmoothStep(0.0, kImpact, t);
       const double flutter = 1.0 - 0.35 * (0.5 + 0.5 * SinCycles(38.0 * t));
-      const double swell = SmoothStep(0.0, kImpact * 0.9, t) * (t < kImpact ? 1.0 : std::exp(-(t - kImpact) * 60.0));
-      whoosh = whoosh_filter2.Band(whoosh_filter.Band(white, centre, 1.6), centre, 1.6) * swell * flutter * 2.4;
+      const double swell =
+          SmoothStep(0.0, kImpact * 0.9, t) * (t < kImpact ? 1.0 : std::exp(-(t - kImpact) * 60.0));
+      whoosh =
+          whoosh_filter2.Band(whoosh_filter.Band(white, centre, 1.6), centre, 1.6) * swell * flutter * 2.4;
     }
     const double s = t - kImpact;
     double hit = 0;
@@ -141,7 +144,8 @@ inline AudioBuffer MakeArow() {
       const double knock = knock_filter.Band(white, 1400.0, 1.5) * Strike(s, 0.0003, 80.0) * 1.6;
       const double wood = wood_filter.Band(white, 650.0, 6.0) * Strike(s, 0.0005, 28.0) * 3.0;
       const double wobble = 1.0 + 0.04 * SinCycles(19.0 * s);
-      const double twang_v = twang.Next(290.0 * wobble) * Strike(s, 0.003, 9.0) * (0.6 + 0.4 * SinCycles(19.0 * s));
+      const double twang_v =
+          twang.Next(290.0 * wobble) * Strike(s, 0.003, 9.0) * (0.6 + 0.4 * SinCycles(19.0 * s));
       hit = 1.3 * thunk_v + knock + wood + 0.25 * twang_v;
     }
     b.At(i, 0) = static_cast<float>(SoftClip(0.8 * whoosh + hit));
@@ -168,7 +172,8 @@ inline AudioBuffer MakeSword() {
     double swish = 0;
     if (t < kStrike + 0.1) {
       const double centre = 2500.0 + 3500.0 * SmoothStep(0.0, kStrike, t);
-      const double env = SmoothStep(0.0, kStrike * 0.8, t) * (t < kStrike ? 1.0 : std::exp(-(t - kStrike) * 45.0));
+      const double env =
+          SmoothStep(0.0, kStrike * 0.8, t) * (t < kStrike ? 1.0 : std::exp(-(t - kStrike) * 45.0));
       swish = swish_filter.Band(white, centre, 2.5) * env * 2.0;
     }
     const double s = t - kStrike;
@@ -178,7 +183,8 @@ inline AudioBuffer MakeSword() {
         ring += amps[k] * SinCycles(kBase * ratios[k] * s) * std::exp(-s * decay[k]);
       }
       ring *= std::min(1.0, s / 0.001);
-      scrape = scrape_filter.Band(white, 5200.0 - 1500.0 * std::exp(-s * 8.0), 7.0) * Strike(s, 0.002, 9.0) * 2.5;
+      scrape =
+          scrape_filter.Band(white, 5200.0 - 1500.0 * std::exp(-s * 8.0), 7.0) * Strike(s, 0.002, 9.0) * 2.5;
       hit = hit_filter.High(white, 2500.0) * Strike(s, 0.0003, 120.0);
     }
     b.At(i, 0) = static_cast<float>(0.9 * swish + 0.5 * ring + scrape + 0.8 * hit);
@@ -301,7 +307,8 @@ inline AudioBuffer MakeLose() {
     const auto count = static_cast<long long>(env.Length(n.length) * kSampleRate);
     for (long long i = 0; i < count; ++i) {
       const double t = static_cast<double>(i) / kSampleRate;
-      const double droop = last ? -0.7 * SmoothStep(0.45, n.length, t) : -0.15 * SmoothStep(0.15, n.length, t);
+      const double droop =
+          last ? -0.7 * SmoothStep(0.45, n.length, t) : -0.15 * SmoothStep(0.15, n.length, t);
       const double vib = last ? 0.35 * SmoothStep(0.2, 0.5, t) * SinCycles(6.0 * t) : 0.0;
       const double hz = MidiToHz(n.midi + droop + vib);
       // The filter opening and closing on each note is the "wah" of a muted horn.

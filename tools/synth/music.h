@@ -28,7 +28,8 @@ struct Clock {
     const double beat = std::floor(step / 4.0);
     const double pos = step - beat * 4.0;
     const double late = swing * 2.0 / 3.0;
-    const double warped = pos < 2.0 ? pos * (2.0 + late) / 2.0 : 2.0 + late + (pos - 2.0) * (2.0 - late) / 2.0;
+    const double warped =
+        pos < 2.0 ? pos * (2.0 + late) / 2.0 : 2.0 + late + (pos - 2.0) * (2.0 - late) / 2.0;
     return (beat + warped / 4.0) * Beat();
   }
   double Steps(double steps) const { return steps * Beat() / 4.0; }
@@ -73,7 +74,8 @@ struct NoteEvent {
 // Dry signal plus a reverb send, mixed at the end.
 class Mixer {
  public:
-  explicit Mixer(double seconds) : dry(AudioBuffer::Seconds(seconds, 2, true)), send(AudioBuffer::Seconds(seconds, 2, true)) {}
+  explicit Mixer(double seconds)
+      : dry(AudioBuffer::Seconds(seconds, 2, true)), send(AudioBuffer::Seconds(seconds, 2, true)) {}
   void Add(long long frame, double v, Pan pan, double send_amount) {
     dry.Add(frame, v, pan);
     if (send_amount > 0) send.Add(frame, v * send_amount, pan);
@@ -330,7 +332,8 @@ inline void Tom(Mixer& m, double at, double hz, double gain, double pan = 0) {
   Render(m, p, 0.6, [&](double t) {
     const double f = hz * (1.0 + 0.5 * std::exp(-t * 25.0));
     const double fade = t > 0.55 ? (0.6 - t) / 0.05 : 1.0;
-    return (osc.Next(f) * Strike(t, 0.001, 6.0) + 0.3 * skin.Low(rng.Bipolar(), 800.0) * Strike(t, 0.0005, 40.0)) *
+    return (osc.Next(f) * Strike(t, 0.001, 6.0) +
+            0.3 * skin.Low(rng.Bipolar(), 800.0) * Strike(t, 0.0005, 40.0)) *
            fade;
   });
 }
@@ -340,7 +343,8 @@ inline void ChipKick(Mixer& m, double at, double gain) {
   TriangleOsc osc;
   const Play p{at, 0, 0, gain, 0, 0};
   Render(m, p, 0.18, [&](double t) {
-    return osc.Next(60.0 + 200.0 * std::exp(-t * 35.0)) * Strike(t, 0.001, 18.0) * (t > 0.15 ? (0.18 - t) / 0.03 : 1.0);
+    return osc.Next(60.0 + 200.0 * std::exp(-t * 35.0)) * Strike(t, 0.001, 18.0) *
+           (t > 0.15 ? (0.18 - t) / 0.03 : 1.0);
   });
 }
 
@@ -390,14 +394,22 @@ struct MelodyStyle {
 
 inline std::vector<std::pair<int, int>> Cell(int cell) {
   switch (cell) {
-    case 0: return {{0, 4}};
-    case 1: return {{0, 2}, {2, 2}};
-    case 2: return {{0, 3}, {3, 1}};
-    case 3: return {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
-    case 4: return {};
-    case 5: return {{2, 2}};
-    case 6: return {{0, 8}};
-    default: return {{0, 1}, {1, 1}, {2, 2}};
+    case 0:
+      return {{0, 4}};
+    case 1:
+      return {{0, 2}, {2, 2}};
+    case 2:
+      return {{0, 3}, {3, 1}};
+    case 3:
+      return {{0, 1}, {1, 1}, {2, 1}, {3, 1}};
+    case 4:
+      return {};
+    case 5:
+      return {{2, 2}};
+    case 6:
+      return {{0, 8}};
+    default:
+      return {{0, 1}, {1, 1}, {2, 2}};
   }
 }
 
@@ -407,8 +419,8 @@ inline void WriteMotifBeats(Motif& motif, int from_beat, const MelodyStyle& styl
   for (int beat = from_beat; beat < 8;) {
     int cell = rng.Pick(style.cells);
     if (beat == 7) cell = rng.Chance(0.5) ? 0 : 4;  // breathe at the end of the phrase
-    if (cell == 6 && beat % 2 == 1) cell = 0;        // half notes start on strong beats
-    if (motif.empty() && cell == 4) cell = 0;        // a motif starts with a note
+    if (cell == 6 && beat % 2 == 1) cell = 0;       // half notes start on strong beats
+    if (motif.empty() && cell == 4) cell = 0;       // a motif starts with a note
     for (auto [offset, length] : Cell(cell)) {
       int size = rng.Pick(style.moves);
       if (rng.Chance(0.25)) direction = -direction;
@@ -491,8 +503,9 @@ inline std::vector<NoteEvent> InKey(std::vector<NoteEvent> events, const Key& ke
   return events;
 }
 
-inline void PlayPart(Mixer& m, const Clock& clock, const std::vector<NoteEvent>& part, const Instrument& instrument,
-                     double gain, double pan, double send, double legato = 0.9) {
+inline void PlayPart(Mixer& m, const Clock& clock, const std::vector<NoteEvent>& part,
+                     const Instrument& instrument, double gain, double pan, double send,
+                     double legato = 0.9) {
   for (const NoteEvent& e : part) {
     const double start = clock.Seconds(e.step);
     const double held = clock.Seconds(e.step + e.length) - start;
@@ -501,7 +514,8 @@ inline void PlayPart(Mixer& m, const Clock& clock, const std::vector<NoteEvent>&
 }
 
 // Pattern strings: one character per sixteenth, 'x' a hit, 'o' a soft hit, anything else silence.
-inline void EachHit(const std::string& pattern, int bars, const std::function<void(int step, double vel)>& hit) {
+inline void EachHit(const std::string& pattern, int bars,
+                    const std::function<void(int step, double vel)>& hit) {
   const int steps = static_cast<int>(pattern.size());
   for (int s = 0; s < bars * 16; ++s) {
     const char c = pattern[static_cast<std::size_t>(s % steps)];
@@ -549,7 +563,8 @@ inline AudioBuffer MakeBg1() {
   Mixer m(clock.Seconds(kBars * 16));
 
   const MelodyStyle style{{3, 5, 2, 1.2, 0.8, 1, 1.2, 1.5}, {0.8, 5, 2.5, 1, 0.6}, 0, 9};
-  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaAaBbAa", 0xC41F), key, 1), ChipLead, 0.28, 0.1, 0.2);
+  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaAaBbAa", 0xC41F), key, 1), ChipLead, 0.28, 0.1,
+           0.2);
 
   std::vector<NoteEvent> arp, bass;
   for (int bar = 0; bar < kBars; ++bar) {
@@ -562,7 +577,8 @@ inline AudioBuffer MakeBg1() {
     // Octave-jumping eighths with a walk on the last beat.
     const std::array<int, 8> walk = {0, 7, 0, 7, 0, 7, 4, 7};
     for (int e = 0; e < 8; ++e) {
-      const int semis = walk[static_cast<std::size_t>(e)] == 7 ? 12 : (walk[static_cast<std::size_t>(e)] == 4 ? 7 : 0);
+      const int semis =
+          walk[static_cast<std::size_t>(e)] == 7 ? 12 : (walk[static_cast<std::size_t>(e)] == 4 ? 7 : 0);
       bass.push_back({static_cast<double>(bar * 16 + e * 2), 2, key.Midi(c.degree) - 24 + semis, 1.0});
     }
   }
@@ -571,8 +587,10 @@ inline AudioBuffer MakeBg1() {
 
   const auto at = [&](int s) { return clock.Seconds(s); };
   EachHit("x.......x.x.....", kBars, [&](int s, double v) { ChipKick(m, at(s), 0.6 * v); });
-  EachHit("....x.......x...", kBars, [&](int s, double v) { ChipNoiseHit(m, at(s), 0.35 * v, 9000, 14, 0.0); });
-  EachHit("x.o.x.o.x.o.x.oo", kBars, [&](int s, double v) { ChipNoiseHit(m, at(s), 0.12 * v, 30000, 60, 0.3); });
+  EachHit("....x.......x...", kBars,
+          [&](int s, double v) { ChipNoiseHit(m, at(s), 0.35 * v, 9000, 14, 0.0); });
+  EachHit("x.o.x.o.x.o.x.oo", kBars,
+          [&](int s, double v) { ChipNoiseHit(m, at(s), 0.12 * v, 30000, 60, 0.3); });
   return Finish(m, 0.7, 0.6);
 }
 
@@ -587,7 +605,8 @@ inline AudioBuffer MakeBg2() {
   Mixer m(clock.Seconds(kBars * 16));
 
   const MelodyStyle style{{4, 2, 1.5, 0.1, 1.5, 0.8, 3, 0.3}, {1, 5, 2, 0.8, 0.3}, 2, 10};
-  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaBbAa", 0xCA1A), key, 1), Flute, 0.22, 0.2, 0.45, 0.95);
+  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaBbAa", 0xCA1A), key, 1), Flute, 0.22, 0.2, 0.45,
+           0.95);
 
   std::vector<NoteEvent> keys, pad, bass;
   for (int bar = 0; bar < kBars; ++bar) {
@@ -599,9 +618,11 @@ inline AudioBuffer MakeBg2() {
       const int degree = t[static_cast<std::size_t>(order[static_cast<std::size_t>(e)])] + 7;
       keys.push_back({static_cast<double>(bar * 16 + e * 2), 3, key.Midi(degree), e == 0 ? 1.0 : 0.75});
     }
-    for (int k = 0; k < 3; ++k) pad.push_back({static_cast<double>(bar * 16), 16, key.Midi(t[static_cast<std::size_t>(k)]), 1.0});
+    for (int k = 0; k < 3; ++k)
+      pad.push_back({static_cast<double>(bar * 16), 16, key.Midi(t[static_cast<std::size_t>(k)]), 1.0});
     bass.push_back({static_cast<double>(bar * 16), 8, key.Midi(c.degree) - 12, 1.0});
-    bass.push_back({static_cast<double>(bar * 16 + 8), 8, key.Midi(c.degree + (bar % 2 == 0 ? 4 : 0)) - 12, 0.8});
+    bass.push_back(
+        {static_cast<double>(bar * 16 + 8), 8, key.Midi(c.degree + (bar % 2 == 0 ? 4 : 0)) - 12, 0.8});
   }
   PlayPart(m, clock, keys, EPiano, 0.16, -0.25, 0.4, 1.0);
   PlayPart(m, clock, pad, Pad(900.0, 0.8), 0.09, 0.0, 0.5, 0.95);
@@ -624,8 +645,8 @@ inline AudioBuffer MakeBg3() {
   Mixer m(clock.Seconds(kBars * 16));
 
   const MelodyStyle style{{2, 2, 2.5, 0.6, 3, 1.5, 1.5, 1}, {1, 4, 1.5, 0.8, 0.4}, 4, 11};
-  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaAaBbAa", 0x7E25), key, 1), Pluck(0.996, 3500.0), 0.5,
-           0.25, 0.35, 0.9);
+  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaAaBbAa", 0x7E25), key, 1), Pluck(0.996, 3500.0),
+           0.5, 0.25, 0.35, 0.9);
 
   std::vector<NoteEvent> bass, ostinato, pad;
   for (int bar = 0; bar < kBars; ++bar) {
@@ -633,15 +654,18 @@ inline AudioBuffer MakeBg3() {
     const std::vector<int> t = c.Tones();
     for (int s = 0; s < 16; ++s) {
       if (s % 2 == 1 && s != 7 && s != 15) continue;  // steady eighths with two sixteenth kicks
-      bass.push_back({static_cast<double>(bar * 16 + s), 1, key.Midi(c.degree) - 24 + (s == 14 ? 12 : 0), s % 4 == 0 ? 1.0 : 0.8});
+      bass.push_back({static_cast<double>(bar * 16 + s), 1, key.Midi(c.degree) - 24 + (s == 14 ? 12 : 0),
+                      s % 4 == 0 ? 1.0 : 0.8});
     }
     const std::array<int, 8> figure = {0, 2, 1, 2, 0, 2, 1, 3};
     for (int e = 0; e < 8; ++e) {
       const int idx = figure[static_cast<std::size_t>(e)];
       const int degree = idx == 3 ? t[0] + 7 : t[static_cast<std::size_t>(idx)];
-      ostinato.push_back({static_cast<double>(bar * 16 + e * 2), 1, key.Midi(degree) + 12, e % 2 == 0 ? 0.9 : 0.6});
+      ostinato.push_back(
+          {static_cast<double>(bar * 16 + e * 2), 1, key.Midi(degree) + 12, e % 2 == 0 ? 0.9 : 0.6});
     }
-    for (int k = 0; k < 3; ++k) pad.push_back({static_cast<double>(bar * 16), 16, key.Midi(t[static_cast<std::size_t>(k)]) - 12, 1.0});
+    for (int k = 0; k < 3; ++k)
+      pad.push_back({static_cast<double>(bar * 16), 16, key.Midi(t[static_cast<std::size_t>(k)]) - 12, 1.0});
   }
   PlayPart(m, clock, bass, DriveBass, 0.42, 0.0, 0.0, 0.8);
   PlayPart(m, clock, ostinato, Pluck(0.99, 2500.0), 0.22, -0.35, 0.3, 0.6);
@@ -651,8 +675,9 @@ inline AudioBuffer MakeBg3() {
   EachHit("x.....x...x.....", kBars, [&](int s, double v) { Kick(m, at(s), 0.5 * v); });
   EachHit("............x...", kBars, [&](int s, double v) { Snare(m, at(s), 0.3 * v, 0.0, 0.3); });
   EachHit("xoooxoooxoooxooo", kBars, [&](int s, double v) { Hat(m, at(s), 0.08 * v, 70.0, 0.35); });
-  EachHit("x...............x...............x...............x.....x.x.x.x.", kBars / 4 * 4,
-          [&](int s, double v) { Tom(m, at(s), s % 64 >= 56 ? 110.0 + 10.0 * (s % 8) : 82.0, 0.45 * v, -0.2); });
+  EachHit(
+      "x...............x...............x...............x.....x.x.x.x.", kBars / 4 * 4,
+      [&](int s, double v) { Tom(m, at(s), s % 64 >= 56 ? 110.0 + 10.0 * (s % 8) : 82.0, 0.45 * v, -0.2); });
   Riser(m, at(kBars * 16 - 16), clock.Steps(16), 0.25);
   return Finish(m, 0.8, 0.7);
 }
@@ -668,7 +693,8 @@ inline AudioBuffer MakeBg4() {
   Mixer m(clock.Seconds(kBars * 16));
 
   const MelodyStyle style{{2, 5, 1, 0.3, 1, 2.5, 0.5, 0.5}, {0.6, 3, 3, 1.5, 0.8}, 3, 12};
-  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaBbAaBa", 0xB0B4), key, 1), Marimba, 0.36, -0.15, 0.25);
+  PlayPart(m, clock, InKey(ComposeMelody(style, chords, "AaBbAaBa", 0xB0B4), key, 1), Marimba, 0.36, -0.15,
+           0.25);
 
   std::vector<NoteEvent> bass, stabs;
   for (int bar = 0; bar < kBars; ++bar) {
@@ -680,7 +706,8 @@ inline AudioBuffer MakeBg4() {
       bass.push_back({static_cast<double>(bar * 16 + beat * 4), 2, root, 1.0});
       bass.push_back({static_cast<double>(bar * 16 + beat * 4 + 2), 2, root + 12, 0.7});
       for (int k = 0; k < 3; ++k) {
-        stabs.push_back({static_cast<double>(bar * 16 + beat * 4 + 2), 1, key.Midi(t[static_cast<std::size_t>(k)] + 7) - 12, 1.0});
+        stabs.push_back({static_cast<double>(bar * 16 + beat * 4 + 2), 1,
+                         key.Midi(t[static_cast<std::size_t>(k)] + 7) - 12, 1.0});
       }
     }
   }

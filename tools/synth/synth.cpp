@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<Sound> sounds = {
-      {"win", synth::MakeWin},         {"lose", synth::MakeLose},   {"boom", synth::MakeBoom},
-      {"gunshot", synth::MakeGunshot}, {"arow", synth::MakeArow},   {"sword", synth::MakeSword},
-      {"button", synth::MakeButton},   {"bg1", synth::MakeBg1},     {"bg2", synth::MakeBg2},
-      {"bg3", synth::MakeBg3},         {"bg4", synth::MakeBg4},     {"shield", synth::MakeShield},
+      {"win", synth::MakeWin},         {"lose", synth::MakeLose},     {"boom", synth::MakeBoom},
+      {"gunshot", synth::MakeGunshot}, {"arow", synth::MakeArow},     {"sword", synth::MakeSword},
+      {"button", synth::MakeButton},   {"bg1", synth::MakeBg1},       {"bg2", synth::MakeBg2},
+      {"bg3", synth::MakeBg3},         {"bg4", synth::MakeBg4},       {"shield", synth::MakeShield},
       {"thud", synth::MakeThud},       {"locked", synth::MakeLocked},
   };
   // Each sound is independent: render them side by side to keep the build step short.
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "synth: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
       return 1;
     }
-    std::printf("synth: %-8s %6.2f s  %d ch  peak %.3f\n", s.id, buffer.seconds(), buffer.channels(), buffer.Peak());
+    std::printf("synth: %-8s %6.2f s  %d ch  peak %.3f\n", s.id, buffer.seconds(), buffer.channels(),
+                buffer.Peak());
   }
   return 0;
 }

@@ -54,10 +54,12 @@ class FrameLog {
     if (elapsed < 1000) return;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "fps %.1f (target %d) | frame ms mean %.2f min %.2f max %.2f | missed %d | work ms mean %.2f max %.2f "
+                  "fps %.1f (target %d) | frame ms mean %.2f min %.2f max %.2f | missed %d | work ms mean "
+                  "%.2f max %.2f "
                   "(draw %.2f, present %.2f)",
-                  frames_ * 1000.0 / elapsed, targetFps, intervals_ ? sumInterval_ / intervals_ : 0.0, minInterval_,
-                  maxInterval_, missed_, sumWork_ / frames_, maxWork_, sumDraw_ / frames_, sumPresent_ / frames_);
+                  frames_ * 1000.0 / elapsed, targetFps, intervals_ ? sumInterval_ / intervals_ : 0.0,
+                  minInterval_, maxInterval_, missed_, sumWork_ / frames_, maxWork_, sumDraw_ / frames_,
+                  sumPresent_ / frames_);
     std::cout << line << std::endl;
     *this = FrameLog{};
     since_ = now;
@@ -66,7 +68,8 @@ class FrameLog {
  private:
   Clock::time_point since_ = Clock::now();
   int frames_ = 0, intervals_ = 0, missed_ = 0;
-  double sumInterval_ = 0, minInterval_ = 0, maxInterval_ = 0, sumWork_ = 0, maxWork_ = 0, sumDraw_ = 0, sumPresent_ = 0;
+  double sumInterval_ = 0, minInterval_ = 0, maxInterval_ = 0, sumWork_ = 0, maxWork_ = 0, sumDraw_ = 0,
+         sumPresent_ = 0;
 };
 
 // Frames start on a fixed grid of the target period: each deadline is the one before plus a
@@ -87,7 +90,8 @@ void Pace(Window& window, bool vsync, int fps, Clock::time_point start, Pacer& p
     p.refresh = window.refreshRate();
     if (vsync && p.refresh == 0 && window.vsync()) {
       window.SetVsync(false);
-      Log::Info("app", "the display does not report its refresh rate: vsync off, frames paced at the target rate");
+      Log::Info("app",
+                "the display does not report its refresh rate: vsync off, frames paced at the target rate");
     }
   }
   if (fps <= 0) return;
@@ -161,7 +165,8 @@ int RunGameWindow(Scene& scene, const GameWindowOptions& options) {
     LoopState& st = *state;
     Window& window = st.window;
     // Pointer events while paused are dropped: a click that brings the window back is not a tap.
-    WindowEvents ev = EventPump::Poll(window, st.paused ? nullptr : &input, st.paused ? IdleEventWaitMs() : 0);
+    WindowEvents ev =
+        EventPump::Poll(window, st.paused ? nullptr : &input, st.paused ? IdleEventWaitMs() : 0);
     if (ev.quit) return false;
     if (ev.focus >= 0) st.focused = ev.focus == 1;
     if (ev.visible >= 0) st.visible = ev.visible == 1;

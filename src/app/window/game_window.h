@@ -15,7 +15,7 @@ struct GameWindowOptions {
   int width = 540;  // window points; `--size WxH`
   int height = 960;
   bool vsync = true;
-  int maxFrames = 0;  // stop after this many frames (0: until the window is closed)
+  int maxFrames = 0;    // stop after this many frames (0: until the window is closed)
   bool fpsLog = false;  // `--fps-log`: one line of frame statistics per second on stdout
   // Called once the window is open and the scene has its render system and input, before the
   // first frame (e.g. to fit the camera or load the first screen).

@@ -36,7 +36,8 @@ bool Assets::IsValidPath(std::string_view resourcePath) {
     if (c == '/') {
       if (segmentStart) return false;  // leading '/' or "//"
       segmentStart = true;
-    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-') {
       segmentStart = false;
     } else {
       return false;  // dots among them: ".." can never appear
@@ -76,7 +77,8 @@ LoadResult Assets::LoadTemplate(std::string_view resourcePath) {
   return result;
 }
 
-LoadStatus Assets::Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out) {
+LoadStatus Assets::Load(const std::string& path, detail::LoadSession& session,
+                        std::shared_ptr<const Template>& out) {
   if (auto it = cache_.find(path); it != cache_.end()) {
     out = it->second;
     return LoadStatus::Ok;
@@ -97,7 +99,9 @@ LoadStatus Assets::Load(const std::string& path, detail::LoadSession& session, s
   return LoadStatus::Ok;
 }
 
-bool Assets::IsCached(std::string_view resourcePath) const { return cache_.count(std::string(resourcePath)) != 0; }
+bool Assets::IsCached(std::string_view resourcePath) const {
+  return cache_.count(std::string(resourcePath)) != 0;
+}
 
 void Assets::ClearCache() { cache_.clear(); }
 

@@ -15,7 +15,9 @@
 
 namespace ink {
 
-namespace detail { struct LoadSession; }
+namespace detail {
+struct LoadSession;
+}
 
 class Assets {
  public:
@@ -55,7 +57,8 @@ class Assets {
 
  private:
   friend class TemplateLoader;
-  LoadStatus Load(const std::string& path, detail::LoadSession& session, std::shared_ptr<const Template>& out);
+  LoadStatus Load(const std::string& path, detail::LoadSession& session,
+                  std::shared_ptr<const Template>& out);
   const ProjectSettings& Project();
 
   std::filesystem::path root_;

@@ -12,19 +12,50 @@ namespace {
 
 class DumpVisitor final : public FieldVisitor {
  public:
-  explicit DumpVisitor(std::ostringstream& out, std::string indent = {}) : out_(out), indent_(std::move(indent)) {}
+  explicit DumpVisitor(std::ostringstream& out, std::string indent = {})
+      : out_(out), indent_(std::move(indent)) {}
 
-  void Visit(std::string_view n, bool& v) override { Begin(n); out_ << (v ? "true" : "false"); End(); }
-  void Visit(std::string_view n, int& v) override { Begin(n); out_ << v; End(); }
-  void Visit(std::string_view n, float& v) override { Begin(n); out_ << v; End(); }
-  void Visit(std::string_view n, std::string& v) override { Begin(n); Quoted(v); End(); }
-  void Visit(std::string_view n, Vec2& v) override { Begin(n); out_ << v; End(); }
-  void Visit(std::string_view n, Vec3& v) override { Begin(n); out_ << v; End(); }
-  void Visit(std::string_view n, Color& v) override { Begin(n); out_ << v; End(); }
+  void Visit(std::string_view n, bool& v) override {
+    Begin(n);
+    out_ << (v ? "true" : "false");
+    End();
+  }
+  void Visit(std::string_view n, int& v) override {
+    Begin(n);
+    out_ << v;
+    End();
+  }
+  void Visit(std::string_view n, float& v) override {
+    Begin(n);
+    out_ << v;
+    End();
+  }
+  void Visit(std::string_view n, std::string& v) override {
+    Begin(n);
+    Quoted(v);
+    End();
+  }
+  void Visit(std::string_view n, Vec2& v) override {
+    Begin(n);
+    out_ << v;
+    End();
+  }
+  void Visit(std::string_view n, Vec3& v) override {
+    Begin(n);
+    out_ << v;
+    End();
+  }
+  void Visit(std::string_view n, Color& v) override {
+    Begin(n);
+    out_ << v;
+    End();
+  }
   void Visit(std::string_view n, EnumSlot& v) override {
     Begin(n);
-    if (v.value >= 0 && size_t(v.value) < v.names.size()) out_ << v.names[size_t(v.value)];
-    else out_ << v.value;
+    if (v.value >= 0 && size_t(v.value) < v.names.size())
+      out_ << v.names[size_t(v.value)];
+    else
+      out_ << v.value;
     End();
   }
   void Visit(std::string_view n, RefSlot& v) override {
@@ -37,8 +68,10 @@ class DumpVisitor final : public FieldVisitor {
       Quoted(go->name());
     } else if (auto* c = dynamic_cast<Component*>(o)) {
       out_ << c->TypeName() << " on ";
-      if (c->gameObject()) Quoted(c->gameObject()->name());
-      else out_ << "nothing";
+      if (c->gameObject())
+        Quoted(c->gameObject()->name());
+      else
+        out_ << "nothing";
     } else {
       out_ << "object";
     }

@@ -34,10 +34,17 @@ class FieldSnapshot {
  private:
   friend class SnapshotTaker;
   friend class SnapshotApplier;
-  struct EnumValue { int value; };
-  struct RefValue { Ref<Object> target; };
-  struct ListValue { size_t size; };
-  using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, EnumValue, RefValue, ListValue>;
+  struct EnumValue {
+    int value;
+  };
+  struct RefValue {
+    Ref<Object> target;
+  };
+  struct ListValue {
+    size_t size;
+  };
+  using Value =
+      std::variant<bool, int, float, std::string, Vec2, Vec3, Color, EnumValue, RefValue, ListValue>;
   std::vector<Value> values_;  // in visit order; a list's size comes before its elements
 };
 

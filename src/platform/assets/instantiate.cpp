@@ -96,8 +96,9 @@ GameObject* ExecuteClonePlan(const ClonePlan& plan, Scene& scene, GameObject* pa
   }
 
   FieldSnapshot::RefMap map = [&plan, &made, keepOutsideRefs](Object* original) -> Object* {
-    auto it = std::lower_bound(plan.slots.begin(), plan.slots.end(), original,
-                               [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+    auto it = std::lower_bound(
+        plan.slots.begin(), plan.slots.end(), original,
+        [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
     if (it != plan.slots.end() && it->first == original) return made[it->second];
     return keepOutsideRefs ? original : nullptr;
   };
@@ -117,7 +118,8 @@ namespace {
 
 bool SameScene(Scene& scene, GameObject* parent, const char* what) {
   if (!parent || &parent->scene() == &scene) return true;
-  Log::Error("assets", "cannot instantiate ", what, " under \"", parent->name(), "\", which is in another scene");
+  Log::Error("assets", "cannot instantiate ", what, " under \"", parent->name(),
+             "\", which is in another scene");
   return false;
 }
 
@@ -126,8 +128,8 @@ GameObject* FromTemplate(const Template& source, Scene& scene, GameObject* paren
   if (!SameScene(scene, parent, source.path().c_str())) return nullptr;
   Scene::ConstructionScope scope(scene);
   // A template's references all lie inside it; any other would point into the prototype.
-  GameObject* root =
-      detail::ExecuteClonePlan(detail::TemplateAccess::Plan(source), scene, parent, /*keepOutsideRefs=*/false);
+  GameObject* root = detail::ExecuteClonePlan(detail::TemplateAccess::Plan(source), scene, parent,
+                                              /*keepOutsideRefs=*/false);
   if (root && position) root->transform().SetLocalPosition(*position);
   if (root && rotation) root->transform().SetLocalRotation(*rotation);
   return root;

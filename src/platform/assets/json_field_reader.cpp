@@ -26,9 +26,12 @@ std::string PointerJoin(std::string_view base, std::string_view key) {
   std::string out(base);
   out += '/';
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -42,10 +45,14 @@ std::string PointerJoin(std::string_view base, size_t index) {
 
 std::string Describe(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::object: return j.empty() ? "an empty object" : "an object";
-    case Json::value_t::array: return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
-    case Json::value_t::null: return "null";
-    default: break;
+    case Json::value_t::object:
+      return j.empty() ? "an empty object" : "an object";
+    case Json::value_t::array:
+      return j.empty() ? "an empty array" : "an array of " + std::to_string(j.size());
+    case Json::value_t::null:
+      return "null";
+    default:
+      break;
   }
   std::string s = j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
@@ -139,8 +146,9 @@ bool ReadColor(const Json& j, Color& out) {
   return true;
 }
 
-void JsonFieldReader::Read(const Json& object, std::string pointer, const std::function<void(FieldVisitor&)>& reflect,
-                           std::string_view owner, std::vector<std::string_view> reserved) {
+void JsonFieldReader::Read(const Json& object, std::string pointer,
+                           const std::function<void(FieldVisitor&)>& reflect, std::string_view owner,
+                           std::vector<std::string_view> reserved) {
   frames_.clear();
   ReadObject(object, std::move(pointer), reflect, owner, std::move(reserved));
 }
@@ -192,8 +200,10 @@ void JsonFieldReader::Visit(std::string_view name, bool& v) {
   std::string p;
   const Json* j = Enter(name, p);
   if (!j) return;
-  if (j->is_boolean()) v = j->get<bool>();
-  else Error(p, "expected true or false, got " + Describe(*j));
+  if (j->is_boolean())
+    v = j->get<bool>();
+  else
+    Error(p, "expected true or false, got " + Describe(*j));
 }
 
 void JsonFieldReader::Visit(std::string_view name, int& v) {
@@ -214,8 +224,10 @@ void JsonFieldReader::Visit(std::string_view name, std::string& v) {
   std::string p;
   const Json* j = Enter(name, p);
   if (!j) return;
-  if (j->is_string()) v = j->get<std::string>();
-  else Error(p, "expected a string, got " + Describe(*j));
+  if (j->is_string())
+    v = j->get<std::string>();
+  else
+    Error(p, "expected a string, got " + Describe(*j));
 }
 
 void JsonFieldReader::Visit(std::string_view name, Vec2& v) {
@@ -283,9 +295,11 @@ void JsonFieldReader::Visit(std::string_view name, RefSlot& v) {
   } else if (j->is_object() && j->contains("ref")) {
     id = &(*j)["ref"];
     for (auto it = j->begin(); it != j->end(); ++it) {
-      if (it.key() == "component") componentName = &it.value();
+      if (it.key() == "component")
+        componentName = &it.value();
       else if (it.key() != "ref")
-        Error(PointerJoin(p, it.key()), "unknown key \"" + it.key() + "\" of a reference (keys: ref, component)");
+        Error(PointerJoin(p, it.key()),
+              "unknown key \"" + it.key() + "\" of a reference (keys: ref, component)");
     }
     if (!id->is_string()) {
       Error(PointerJoin(p, "ref"), "expected a node id, got " + Describe(*id));
@@ -343,7 +357,8 @@ void JsonFieldReader::Visit(std::string_view name, StructSlot& v) {
   std::string p;
   const Json* j = Enter(name, p);
   if (!j) return;
-  ReadObject(*j, p, [&v](FieldVisitor& fv) { v.VisitFields(fv); }, name.empty() ? "the element" : std::string(name), {});
+  ReadObject(*j, p, [&v](FieldVisitor& fv) { v.VisitFields(fv); },
+             name.empty() ? "the element" : std::string(name), {});
 }
 
 }  // namespace ink::detail

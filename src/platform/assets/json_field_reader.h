@@ -71,8 +71,8 @@ class JsonFieldReader final : public FieldVisitor {
   struct Frame {
     const Json* json;
     std::string pointer;
-    bool element;                      // a list element: the value itself, reached by an unnamed visit
-    std::vector<std::string> known;    // names visited in an object frame
+    bool element;                    // a list element: the value itself, reached by an unnamed visit
+    std::vector<std::string> known;  // names visited in an object frame
     std::vector<std::string_view> reserved;
   };
   // The value for a visit, or nullptr when the key is absent (the field keeps its value).

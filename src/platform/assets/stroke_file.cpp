@@ -38,8 +38,8 @@ bool ParseFile(const std::string& path, json& out, std::string& error) {
 
 // Points as [[x, y], ...] with finite numbers, no more than one line may hold.
 // `pointer` is the list's JSON pointer ("/points"), empty for a bare list.
-bool ParsePoints(const json& list, const std::string& file, const std::string& pointer, std::vector<Vec2>& points,
-                 std::string& error) {
+bool ParsePoints(const json& list, const std::string& file, const std::string& pointer,
+                 std::vector<Vec2>& points, std::string& error) {
   const std::string where = pointer.empty() ? file : file + ": " + pointer;
   if (!list.is_array()) {
     error = where + ": expected an array of [x, y] points";

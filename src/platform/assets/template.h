@@ -15,7 +15,7 @@ class Scene;
 namespace detail {
 struct ClonePlan;
 struct TemplateAccess;
-}
+}  // namespace detail
 
 class Template {
  public:

@@ -21,12 +21,13 @@ using detail::PointerJoin;
 
 namespace {
 
-constexpr int kMaxDepth = 64;                          // nodes nested in one file
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;    // a level is a few kilobytes
+constexpr int kMaxDepth = 64;                        // nodes nested in one file
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // a level is a few kilobytes
 
-const std::vector<std::string_view> kNodeKeys = {"name",     "id",    "tag",        "layer",    "active", "position",
-                                                 "rotation", "scale", "components", "children", "prefab", "overrides"};
-const std::vector<std::string_view> kOverrideKeys = {"name",     "tag",   "layer",     "active",
+const std::vector<std::string_view> kNodeKeys = {"name",       "id",       "tag",      "layer",
+                                                 "active",     "position", "rotation", "scale",
+                                                 "components", "children", "prefab",   "overrides"};
+const std::vector<std::string_view> kOverrideKeys = {"name",     "tag",      "layer", "active",
                                                      "position", "rotation", "scale", "components"};
 
 bool Contains(const std::vector<std::string_view>& list, std::string_view key) {
@@ -62,13 +63,21 @@ class DuplicateKeyCheck {
   explicit DuplicateKeyCheck(detail::LoadErrors& errors) : errors_(errors) {}
   bool operator()(int, Json::parse_event_t event, Json& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start: Element(); frames_.push_back(Frame{false, -1, {}, {}}); break;
-      case Json::parse_event_t::array_start: Element(); frames_.push_back(Frame{true, -1, {}, {}}); break;
+      case Json::parse_event_t::object_start:
+        Element();
+        frames_.push_back(Frame{false, -1, {}, {}});
+        break;
+      case Json::parse_event_t::array_start:
+        Element();
+        frames_.push_back(Frame{true, -1, {}, {}});
+        break;
       case Json::parse_event_t::object_end:
       case Json::parse_event_t::array_end:
         if (!frames_.empty()) frames_.pop_back();
         break;
-      case Json::parse_event_t::value: Element(); break;
+      case Json::parse_event_t::value:
+        Element();
+        break;
       case Json::parse_event_t::key: {
         Frame& f = frames_.back();
         f.key = parsed.get<std::string>();
@@ -102,8 +111,13 @@ class DuplicateKeyCheck {
 
 class TemplateLoader {
  public:
-  TemplateLoader(Assets& assets, detail::LoadSession& session, const std::string& path, const std::filesystem::path& file)
-      : assets_(assets), session_(session), path_(path), file_(file), errors_(file.generic_string(), session.errors) {}
+  TemplateLoader(Assets& assets, detail::LoadSession& session, const std::string& path,
+                 const std::filesystem::path& file)
+      : assets_(assets),
+        session_(session),
+        path_(path),
+        file_(file),
+        errors_(file.generic_string(), session.errors) {}
 
   std::shared_ptr<const Template> Run() {
     Json doc;
@@ -116,7 +130,8 @@ class TemplateLoader {
       if (it.key() != "format" && it.key() != "root")
         errors_.Add(PointerJoin("", it.key()), "unknown key \"" + it.key() + "\" (keys: format, root)");
     if (auto f = doc.find("format"); f == doc.end()) {
-      errors_.Add("", "missing \"format\" (the template format version, " + std::to_string(detail::kTemplateFormat) + ")");
+      errors_.Add("", "missing \"format\" (the template format version, " +
+                          std::to_string(detail::kTemplateFormat) + ")");
     } else if (int v; !detail::ReadInt(*f, v)) {
       errors_.Add("/format", "expected a format version number, got " + Describe(*f));
     } else if (v > detail::kTemplateFormat) {
@@ -144,7 +159,8 @@ class TemplateLoader {
     detail::JsonFieldReader reader(errors_, resolve);
     for (const Pending& p : pending_) {
       Component* c = p.component;
-      reader.Read(*p.json, p.pointer, [c](FieldVisitor& v) { c->Reflect(v); }, c->TypeName(), {"type", "enabled"});
+      reader.Read(*p.json, p.pointer, [c](FieldVisitor& v) { c->Reflect(v); }, c->TypeName(),
+                  {"type", "enabled"});
     }
     if (errors_.count() > 0 || !root) return nullptr;
 
@@ -208,7 +224,8 @@ class TemplateLoader {
     const bool instance = j.contains("prefab");
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (!Contains(kNodeKeys, it.key()))
-        errors_.Add(PointerJoin(ptr, it.key()), "unknown node key \"" + it.key() + "\" (keys: " + Joined(kNodeKeys) + ")");
+        errors_.Add(PointerJoin(ptr, it.key()),
+                    "unknown node key \"" + it.key() + "\" (keys: " + Joined(kNodeKeys) + ")");
       else if (it.key() == "overrides" && !instance)
         errors_.Add(PointerJoin(ptr, "overrides"), "\"overrides\" needs a \"prefab\" on the same node");
     }
@@ -225,16 +242,19 @@ class TemplateLoader {
     if (!o) o = scene.CreateObject(instance ? "prefab" : "GameObject", parent);
 
     ApplyProperties(j, ptr, *o);
-    if (auto id = j.find("id"); id != j.end()) RegisterId(*id, PointerJoin(ptr, "id"), ptr, *o, prefab, remap);
+    if (auto id = j.find("id"); id != j.end())
+      RegisterId(*id, PointerJoin(ptr, "id"), ptr, *o, prefab, remap);
     if (auto ov = j.find("overrides"); ov != j.end() && prefab)
       ApplyOverrides(*ov, PointerJoin(ptr, "overrides"), *o, *prefab, remap);
-    if (auto comps = j.find("components"); comps != j.end()) AddComponents(*comps, PointerJoin(ptr, "components"), *o);
+    if (auto comps = j.find("components"); comps != j.end())
+      AddComponents(*comps, PointerJoin(ptr, "components"), *o);
     if (auto children = j.find("children"); children != j.end()) {
       std::string cp = PointerJoin(ptr, "children");
       if (!children->is_array()) {
         errors_.Add(cp, "expected an array of nodes, got " + Describe(*children));
       } else {
-        for (size_t i = 0; i < children->size(); ++i) BuildNode((*children)[i], PointerJoin(cp, i), o, depth + 1);
+        for (size_t i = 0; i < children->size(); ++i)
+          BuildNode((*children)[i], PointerJoin(cp, i), o, depth + 1);
       }
     }
     return o;
@@ -247,7 +267,8 @@ class TemplateLoader {
     }
     const std::string& path = pj.get_ref<const std::string&>();
     if (!Assets::IsValidPath(path)) {
-      errors_.Add(ptr, "invalid resource path " + Describe(pj) + " (segments of A-Z a-z 0-9 _ - joined by /)");
+      errors_.Add(ptr,
+                  "invalid resource path " + Describe(pj) + " (segments of A-Z a-z 0-9 _ - joined by /)");
       return nullptr;
     }
     auto& stack = session_.stack;
@@ -263,7 +284,8 @@ class TemplateLoader {
         prefabs_.push_back(t);  // held for this load even if the cache is cleared meanwhile
         return t.get();
       case LoadStatus::NotFound:
-        errors_.Add(ptr, "prefab \"" + path + "\" not found (no " + assets_.FileFor(path)->generic_string() + ")");
+        errors_.Add(ptr,
+                    "prefab \"" + path + "\" not found (no " + assets_.FileFor(path)->generic_string() + ")");
         return nullptr;
       case LoadStatus::Invalid:
         errors_.Add(ptr, "prefab \"" + path + "\" has errors (reported with its file)");
@@ -274,8 +296,10 @@ class TemplateLoader {
 
   void ApplyProperties(const Json& j, const std::string& ptr, GameObject& o) {
     if (auto v = j.find("name"); v != j.end()) {
-      if (v->is_string()) o.SetName(v->get<std::string>());
-      else errors_.Add(PointerJoin(ptr, "name"), "expected a string, got " + Describe(*v));
+      if (v->is_string())
+        o.SetName(v->get<std::string>());
+      else
+        errors_.Add(PointerJoin(ptr, "name"), "expected a string, got " + Describe(*v));
     }
     if (auto v = j.find("tag"); v != j.end()) {
       if (v->is_string() && !v->get_ref<const std::string&>().empty()) {
@@ -295,28 +319,39 @@ class TemplateLoader {
       if (int layer; ReadLayer(*v, PointerJoin(ptr, "layer"), layer)) o.SetLayer(layer);
     }
     if (auto v = j.find("active"); v != j.end()) {
-      if (v->is_boolean()) o.SetActive(v->get<bool>());
-      else errors_.Add(PointerJoin(ptr, "active"), "expected true or false, got " + Describe(*v));
+      if (v->is_boolean())
+        o.SetActive(v->get<bool>());
+      else
+        errors_.Add(PointerJoin(ptr, "active"), "expected true or false, got " + Describe(*v));
     }
     Transform& t = o.transform();
     if (auto v = j.find("position"); v != j.end()) {
       Vec3 p = t.localPosition();
-      if (detail::ReadVec3(*v, p)) t.SetLocalPosition(p);
-      else errors_.Add(PointerJoin(ptr, "position"), "expected [x, y] or [x, y, z], got " + Describe(*v));
+      if (detail::ReadVec3(*v, p))
+        t.SetLocalPosition(p);
+      else
+        errors_.Add(PointerJoin(ptr, "position"), "expected [x, y] or [x, y, z], got " + Describe(*v));
     }
     if (auto v = j.find("rotation"); v != j.end()) {
       float z;
       Vec3 e;
-      if (detail::ReadNumber(*v, z)) t.SetLocalEulerAngles({0, 0, z});
-      else if (v->is_array() && v->size() == 3 && detail::ReadVec3(*v, e)) t.SetLocalEulerAngles(e);
-      else errors_.Add(PointerJoin(ptr, "rotation"), "expected degrees about z or [x, y, z] degrees, got " + Describe(*v));
+      if (detail::ReadNumber(*v, z))
+        t.SetLocalEulerAngles({0, 0, z});
+      else if (v->is_array() && v->size() == 3 && detail::ReadVec3(*v, e))
+        t.SetLocalEulerAngles(e);
+      else
+        errors_.Add(PointerJoin(ptr, "rotation"),
+                    "expected degrees about z or [x, y, z] degrees, got " + Describe(*v));
     }
     if (auto v = j.find("scale"); v != j.end()) {
       float s;
       Vec3 sc = t.localScale();
-      if (detail::ReadNumber(*v, s)) t.SetLocalScale({s, s, s});
-      else if (detail::ReadVec3(*v, sc)) t.SetLocalScale(sc);
-      else errors_.Add(PointerJoin(ptr, "scale"), "expected a number, [x, y] or [x, y, z], got " + Describe(*v));
+      if (detail::ReadNumber(*v, s))
+        t.SetLocalScale({s, s, s});
+      else if (detail::ReadVec3(*v, sc))
+        t.SetLocalScale(sc);
+      else
+        errors_.Add(PointerJoin(ptr, "scale"), "expected a number, [x, y] or [x, y, z], got " + Describe(*v));
     }
   }
 
@@ -359,8 +394,8 @@ class TemplateLoader {
           ids_[id + "/" + inner] = {static_cast<GameObject*>(m->second), nodePtr};
   }
 
-  void ApplyOverrides(const Json& ov, const std::string& ptr, GameObject& instanceRoot, const Template& prefab,
-                      const detail::RemapTable& remap) {
+  void ApplyOverrides(const Json& ov, const std::string& ptr, GameObject& instanceRoot,
+                      const Template& prefab, const detail::RemapTable& remap) {
     if (!ov.is_object()) {
       errors_.Add(ptr, "expected an object of node overrides by id or name path, got " + Describe(ov));
       return;
@@ -377,8 +412,9 @@ class TemplateLoader {
         target = instanceRoot.FindChild(key);
       }
       if (!target) {
-        errors_.Add(kp, "no node \"" + key + "\" in prefab \"" + prefab.path() +
-                            "\" (give an id of that file, a name path such as \"Body/Head\", or \".\" for its root)");
+        errors_.Add(
+            kp, "no node \"" + key + "\" in prefab \"" + prefab.path() +
+                    "\" (give an id of that file, a name path such as \"Body/Head\", or \".\" for its root)");
         continue;
       }
       const Json& body = it.value();
@@ -417,9 +453,10 @@ class TemplateLoader {
       for (size_t c = 0; c < o.componentCount() && !found; ++c)
         if (o.component(c)->TypeName() == type && n++ == wanted) found = o.component(c);
       if (!found) {
-        errors_.Add(PointerJoin(ep, "type"), "node \"" + o.name() + "\" of prefab \"" + prefab.path() + "\" has " +
-                                                 (n == 0 ? "no component " + type
-                                                         : "only " + std::to_string(n) + " component(s) " + type));
+        errors_.Add(
+            PointerJoin(ep, "type"),
+            "node \"" + o.name() + "\" of prefab \"" + prefab.path() + "\" has " +
+                (n == 0 ? "no component " + type : "only " + std::to_string(n) + " component(s) " + type));
         continue;
       }
       ReadEnabled(entry, ep, *found);
@@ -470,8 +507,10 @@ class TemplateLoader {
   void ReadEnabled(const Json& entry, const std::string& ep, Component& c) {
     auto e = entry.find("enabled");
     if (e == entry.end()) return;
-    if (e->is_boolean()) c.SetEnabled(e->get<bool>());
-    else errors_.Add(PointerJoin(ep, "enabled"), "expected true or false, got " + Describe(*e));
+    if (e->is_boolean())
+      c.SetEnabled(e->get<bool>());
+    else
+      errors_.Add(PointerJoin(ep, "enabled"), "expected true or false, got " + Describe(*e));
   }
 
   static std::string Suggestion(const std::string& type) {
@@ -500,8 +539,8 @@ class TemplateLoader {
 
 namespace detail {
 
-std::shared_ptr<const Template> LoadTemplateFile(Assets& assets, LoadSession& session, const std::string& path,
-                                                 const std::filesystem::path& file) {
+std::shared_ptr<const Template> LoadTemplateFile(Assets& assets, LoadSession& session,
+                                                 const std::string& path, const std::filesystem::path& file) {
   TemplateLoader loader(assets, session, path, file);
   return loader.Run();
 }

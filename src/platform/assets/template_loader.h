@@ -26,8 +26,8 @@ constexpr int kTemplateFormat = 1;
 
 // Reads and validates `file`; on success the template is complete and sealed. Errors go to
 // session.errors. Never touches any game scene.
-std::shared_ptr<const Template> LoadTemplateFile(Assets& assets, LoadSession& session, const std::string& path,
-                                                 const std::filesystem::path& file);
+std::shared_ptr<const Template> LoadTemplateFile(Assets& assets, LoadSession& session,
+                                                 const std::string& path, const std::filesystem::path& file);
 
 }  // namespace detail
 }  // namespace ink

@@ -18,8 +18,8 @@ struct VoiceStart {
   const ClipInfo* clip = nullptr;  // as returned by Load
   float volume = 1;                // 0..1, mute and master volume already applied
   bool loop = false;
-  double time = 0;                 // game seconds
-  std::string source;              // name of the object whose AudioSource asked, for logs and tests
+  double time = 0;     // game seconds
+  std::string source;  // name of the object whose AudioSource asked, for logs and tests
 };
 
 class AudioBackend {

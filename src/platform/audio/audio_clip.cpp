@@ -224,7 +224,8 @@ std::optional<ClipInfo> ReadOggInfo(const std::string& path, std::string* error)
 std::optional<ClipInfo> ReadClipInfo(const std::string& path, std::string* error) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   const size_t n = path.size();
-  if (n >= 4 && path[n - 4] == '.' && lower(path[n - 3]) == 'o' && lower(path[n - 2]) == 'g' && lower(path[n - 1]) == 'g')
+  if (n >= 4 && path[n - 4] == '.' && lower(path[n - 3]) == 'o' && lower(path[n - 2]) == 'g' &&
+      lower(path[n - 1]) == 'g')
     return ReadOggInfo(path, error);
   return ReadWavInfo(path, error);
 }

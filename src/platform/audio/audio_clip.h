@@ -18,8 +18,9 @@ struct ClipInfo {
 };
 
 // A clip name is either a sound id ("win", letters, digits, '_' and '-') that names the
-// synthesised file <generated>/audio/<id>.wav (or <id>.ogg, where the build compressed it), or a path to a .wav file: absolute, or relative to
-// the assets folder without ".." segments. Returns nothing (and sets `error`) for anything else.
+// synthesised file <generated>/audio/<id>.wav (or <id>.ogg, where the build compressed it), or a path to a
+// .wav file: absolute, or relative to the assets folder without ".." segments. Returns nothing (and sets
+// `error`) for anything else.
 std::optional<std::string> ResolveClipPath(std::string_view clip, std::string* error = nullptr);
 
 // The folder synthesised clips are read from; GeneratedDir() / "audio" unless changed.

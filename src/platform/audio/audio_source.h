@@ -14,10 +14,10 @@ class AudioSource final : public Component {
   INK_COMPONENT(AudioSource)
  public:
   // Template fields.
-  std::string clip;        // sound id or .wav path, see ResolveClipPath
-  float volume = 1;        // 0..1
+  std::string clip;  // sound id or .wav path, see ResolveClipPath
+  float volume = 1;  // 0..1
   bool loop = false;
-  bool mute = false;       // keeps playing, silently
+  bool mute = false;         // keeps playing, silently
   bool playOnAwake = false;  // plays each time the source becomes enabled
 
   void Reflect(FieldVisitor& v) override;
@@ -45,7 +45,10 @@ class AudioSource final : public Component {
   void ApplyVolume();
 
   VoiceId voice_ = 0;
-  struct OneShot { VoiceId voice; float scale; };
+  struct OneShot {
+    VoiceId voice;
+    float scale;
+  };
   std::vector<OneShot> oneShots_;
 };
 

@@ -12,7 +12,7 @@ class RecordingAudioBackend final : public AudioBackend {
   enum class Kind { Play, Stop, End };
   struct Event {
     Kind kind = Kind::Play;
-    double time = 0;     // game seconds
+    double time = 0;  // game seconds
     VoiceId voice = 0;
     std::string clip;    // the file name without folder and ".wav": "win", "bg2"
     std::string source;  // object name of the AudioSource
@@ -42,7 +42,11 @@ class RecordingAudioBackend final : public AudioBackend {
   void Clear() { events_.clear(); }
 
  private:
-  struct Live { VoiceId voice; std::string clip; float volume; };
+  struct Live {
+    VoiceId voice;
+    std::string clip;
+    float volume;
+  };
   std::vector<Event> events_;
   std::vector<Live> live_;
   std::vector<std::string> warned_;

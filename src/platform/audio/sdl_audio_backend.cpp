@@ -118,13 +118,16 @@ void SdlAudioBackend::Ended(VoiceId voice, double) {
 
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {
   auto it = impl_->channelOf.find(voice);
-  if (it != impl_->channelOf.end() && impl_->Owns(voice, it->second)) Mix_Volume(it->second, MixVolume(volume));
+  if (it != impl_->channelOf.end() && impl_->Owns(voice, it->second))
+    Mix_Volume(it->second, MixVolume(volume));
 }
 
 void SdlAudioBackend::SetPaused(bool paused) {
   if (!impl_->open) return;
-  if (paused) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
 }
 
 }  // namespace ink

@@ -30,16 +30,31 @@ std::string Concat(const A&... parts) {
 
 // Log::Info("prefs", "opened ", path) — arguments are streamed one after another.
 struct Log {
-  template <class... A> static void Debug(std::string_view sub, const A&... a) { LogLine(LogLevel::Debug, sub, detail::Concat(a...)); }
-  template <class... A> static void Info(std::string_view sub, const A&... a) { LogLine(LogLevel::Info, sub, detail::Concat(a...)); }
-  template <class... A> static void Warning(std::string_view sub, const A&... a) { LogLine(LogLevel::Warning, sub, detail::Concat(a...)); }
-  template <class... A> static void Error(std::string_view sub, const A&... a) { LogLine(LogLevel::Error, sub, detail::Concat(a...)); }
+  template <class... A>
+  static void Debug(std::string_view sub, const A&... a) {
+    LogLine(LogLevel::Debug, sub, detail::Concat(a...));
+  }
+  template <class... A>
+  static void Info(std::string_view sub, const A&... a) {
+    LogLine(LogLevel::Info, sub, detail::Concat(a...));
+  }
+  template <class... A>
+  static void Warning(std::string_view sub, const A&... a) {
+    LogLine(LogLevel::Warning, sub, detail::Concat(a...));
+  }
+  template <class... A>
+  static void Error(std::string_view sub, const A&... a) {
+    LogLine(LogLevel::Error, sub, detail::Concat(a...));
+  }
 };
 
 // Collects log lines while alive; restores the previous sink on destruction. For tests.
 class LogCapture {
  public:
-  struct Line { LogLevel level; std::string subsystem, text; };
+  struct Line {
+    LogLevel level;
+    std::string subsystem, text;
+  };
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
@@ -48,6 +63,7 @@ class LogCapture {
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;  // lines whose text equals `text`
   void Clear() { lines_.clear(); }
+
  private:
   std::vector<Line> lines_;
   LogSink previous_;

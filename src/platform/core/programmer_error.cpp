@@ -35,9 +35,8 @@ void ReportProgrammerError(const char* file, int line, std::string_view message)
 }
 
 ProgrammerErrorCapture::ProgrammerErrorCapture()
-    : previous_(SetProgrammerErrorHandler([this](std::string_view where, std::string_view message) {
-        messages_.emplace_back(message);
-      })) {}
+    : previous_(SetProgrammerErrorHandler(
+          [this](std::string_view where, std::string_view message) { messages_.emplace_back(message); })) {}
 
 ProgrammerErrorCapture::~ProgrammerErrorCapture() { SetProgrammerErrorHandler(std::move(previous_)); }
 

@@ -40,8 +40,8 @@ class ProgrammerErrorCapture {
 
 // INK_ASSERT(condition, parts...): reports a programmer error when the condition is false; the
 // parts are streamed one after another as in Log.
-#define INK_ASSERT(condition, ...)                                                                \
-  do {                                                                                            \
-    if (!(condition)) [[unlikely]]                                                                \
-      ::ink::ReportProgrammerError(__FILE__, __LINE__, ::ink::detail::Concat(__VA_ARGS__));       \
+#define INK_ASSERT(condition, ...)                                                          \
+  do {                                                                                      \
+    if (!(condition)) [[unlikely]]                                                          \
+      ::ink::ReportProgrammerError(__FILE__, __LINE__, ::ink::detail::Concat(__VA_ARGS__)); \
   } while (0)

@@ -23,6 +23,7 @@ class Random {
     return min + (max - min) * unit;
   }
   float Value() { return Range(0.0f, 1.0f); }
+
  private:
   std::mt19937_64 engine_;
 };

@@ -18,7 +18,9 @@ namespace {
 
 template <class V>
 bool Accept(const Body& b, bool ok, const char* what, const V& value) {
-  if (!ok) Log::Error("physics", "Body on '", b.gameObject()->name(), "': ", what, " (got ", value, "); value ignored");
+  if (!ok)
+    Log::Error("physics", "Body on '", b.gameObject()->name(), "': ", what, " (got ", value,
+               "); value ignored");
   return ok;
 }
 
@@ -45,12 +47,16 @@ void Body::Awake() {
     type_ = BodyType::Dynamic;
   }
   if (!Accept(*this, std::isfinite(mass_) && mass_ > 0, "mass must be a finite number > 0", mass_)) mass_ = 1;
-  if (!Accept(*this, std::isfinite(gravityScale_), "gravityScale must be finite", gravityScale_)) gravityScale_ = 1;
-  if (!Accept(*this, std::isfinite(linearDrag_) && linearDrag_ >= 0, "linearDrag must be finite and >= 0", linearDrag_))
+  if (!Accept(*this, std::isfinite(gravityScale_), "gravityScale must be finite", gravityScale_))
+    gravityScale_ = 1;
+  if (!Accept(*this, std::isfinite(linearDrag_) && linearDrag_ >= 0, "linearDrag must be finite and >= 0",
+              linearDrag_))
     linearDrag_ = 0;
-  if (!Accept(*this, std::isfinite(angularDrag_) && angularDrag_ >= 0, "angularDrag must be finite and >= 0", angularDrag_))
+  if (!Accept(*this, std::isfinite(angularDrag_) && angularDrag_ >= 0, "angularDrag must be finite and >= 0",
+              angularDrag_))
     angularDrag_ = 0.05f;
-  if (!Accept(*this, constraints_ >= 0 && constraints_ <= 7, "constraints must be bits 1, 2 and 4", constraints_))
+  if (!Accept(*this, constraints_ >= 0 && constraints_ <= 7, "constraints must be bits 1, 2 and 4",
+              constraints_))
     constraints_ &= 7;
 }
 
@@ -61,7 +67,9 @@ void Body::OnDisable() {
 }
 
 void Body::SetBodyType(BodyType type) {
-  if (!Accept(*this, int(type) >= 0 && int(type) <= 2, "bodyType must be Dynamic, Kinematic or Static", int(type))) return;
+  if (!Accept(*this, int(type) >= 0 && int(type) <= 2, "bodyType must be Dynamic, Kinematic or Static",
+              int(type)))
+    return;
   if (type == type_) return;
   type_ = type;
   if (world_) world_->ApplyBodyType(*this);
@@ -118,20 +126,26 @@ Vec2 Body::velocity() const {
 
 void Body::SetVelocity(Vec2 v) {
   if (!Accept(*this, math::IsFinite(v), "velocity must be finite", v)) return;
-  if (b2_) b2_->SetLinearVelocity(b2Vec2(v.x, v.y));
-  else velocity_ = v;
+  if (b2_)
+    b2_->SetLinearVelocity(b2Vec2(v.x, v.y));
+  else
+    velocity_ = v;
 }
 
 float Body::angularVelocity() const { return b2_ ? b2_->GetAngularVelocity() * kRad2Deg : angularVelocity_; }
 
 void Body::SetAngularVelocity(float degreesPerSecond) {
-  if (!Accept(*this, std::isfinite(degreesPerSecond), "angular velocity must be finite", degreesPerSecond)) return;
-  if (b2_) b2_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
-  else angularVelocity_ = degreesPerSecond;
+  if (!Accept(*this, std::isfinite(degreesPerSecond), "angular velocity must be finite", degreesPerSecond))
+    return;
+  if (b2_)
+    b2_->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+  else
+    angularVelocity_ = degreesPerSecond;
 }
 
 void Body::AddForce(Vec2 force) {
-  if (!Accept(*this, math::IsFinite(force) && force.Length() < kMaxForce, "force must be finite and below 1e20", force))
+  if (!Accept(*this, math::IsFinite(force) && force.Length() < kMaxForce,
+              "force must be finite and below 1e20", force))
     return;
   if (!world_) return;  // not in the world: there is no next step for it
   pendingForce_ += force;
@@ -145,7 +159,9 @@ Vec2 Body::position() const {
   return transform().position().xy();
 }
 
-float Body::rotation() const { return b2_ ? ObjectAngle(b2_->GetAngle() * kRad2Deg) : transform().rotation2D(); }
+float Body::rotation() const {
+  return b2_ ? ObjectAngle(b2_->GetAngle() * kRad2Deg) : transform().rotation2D();
+}
 
 void Body::SetPosition(Vec2 world) {
   if (!Accept(*this, math::IsFinite(world), "position must be finite", world)) return;

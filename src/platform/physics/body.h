@@ -118,8 +118,8 @@ class Body : public Component {
   float angularDrag_ = 0.05f;
   int constraints_ = 0;
   bool continuous_ = false;
-  Vec2 velocity_{};             // kept while the body is out of the world
-  float angularVelocity_ = 0;   // degrees per second, likewise
+  Vec2 velocity_{};            // kept while the body is out of the world
+  float angularVelocity_ = 0;  // degrees per second, likewise
   Vec2 pendingForce_{};
 
   // World side, owned by PhysicsWorld.
@@ -131,17 +131,17 @@ class Body : public Component {
   int depth_ = 0;
   bool massDirty_ = false;
   bool moved_ = false;
-  bool stepping_ = false;        // taken into the current step: awake, pushed or settling
-  bool trailing_ = false;        // awake before the last step: looked at once more after it
-  unsigned syncedVersion_ = 0;   // transform version after our last read or write
-  unsigned badVersion_ = ~0u;    // transform version last rejected as not finite
-  bool mirrored_ = false;        // turned half round about x or y (see ObjectAngle)
+  bool stepping_ = false;       // taken into the current step: awake, pushed or settling
+  bool trailing_ = false;       // awake before the last step: looked at once more after it
+  unsigned syncedVersion_ = 0;  // transform version after our last read or write
+  unsigned badVersion_ = ~0u;   // transform version last rejected as not finite
+  bool mirrored_ = false;       // turned half round about x or y (see ObjectAngle)
   float mirrorBase_ = 0;
   Vec2 syncedPosition_{};
-  float syncedAngle_ = 0;        // degrees, continuous with the engine's angle
+  float syncedAngle_ = 0;  // degrees, continuous with the engine's angle
   Vec3 syncedScale_{1, 1, 1};
-  Vec2 prePosition_{};           // before the current step; after the last one it took part in
-  float preAngle_ = 0;           // radians, likewise
+  Vec2 prePosition_{};  // before the current step; after the last one it took part in
+  float preAngle_ = 0;  // radians, likewise
   // Continuous collision: the smallest shape's thickness and the farthest shape point from the
   // centre of mass (from the last mass pass), and this step's state (see PhysicsWorld::Impl::PostSolve).
   float minExtent_ = 0;

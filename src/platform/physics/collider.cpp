@@ -61,11 +61,13 @@ void Collider::Reflect(FieldVisitor& v) {
 
 void Collider::OnEnable() {
   if (!std::isfinite(friction_) || friction_ < 0) {
-    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': friction ", friction_, " must be >= 0; 0.4 used");
+    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': friction ", friction_,
+               " must be >= 0; 0.4 used");
     friction_ = 0.4f;
   }
   if (!std::isfinite(bounciness_) || bounciness_ < 0 || bounciness_ > 1) {
-    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': bounciness ", bounciness_, " must be in 0..1; 0 used");
+    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': bounciness ", bounciness_,
+               " must be in 0..1; 0 used");
     bounciness_ = 0;
   }
   PhysicsWorld::For(*this).AddCollider(*this);
@@ -92,7 +94,8 @@ void Collider::SetOffset(Vec2 local) {
 
 void Collider::SetFriction(float f) {
   if (!std::isfinite(f) || f < 0) {
-    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': friction ", f, " must be >= 0; value ignored");
+    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': friction ", f,
+               " must be >= 0; value ignored");
     return;
   }
   friction_ = f;
@@ -101,7 +104,8 @@ void Collider::SetFriction(float f) {
 
 void Collider::SetBounciness(float b) {
   if (!std::isfinite(b) || b < 0 || b > 1) {
-    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': bounciness ", b, " must be in 0..1; value ignored");
+    Log::Error("physics", TypeName(), " on '", gameObject()->name(), "': bounciness ", b,
+               " must be in 0..1; value ignored");
     return;
   }
   bounciness_ = b;
@@ -120,7 +124,8 @@ void CircleCollider::SetRadius(float r) {
   MarkShapeDirty();
 }
 
-bool CircleCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out, std::string& error) const {
+bool CircleCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out,
+                                 std::string& error) const {
   if (!std::isfinite(radius_) || !(radius_ > 0)) {
     error = "radius " + Text(radius_) + " must be > 0";
     return false;
@@ -160,8 +165,8 @@ bool BoxCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out
     return false;
   }
   Vec2 h = size_ * 0.5f, o = offset();
-  Vec2 corners[4] = {frame.Apply(o + Vec2{-h.x, -h.y}), frame.Apply(o + Vec2{h.x, -h.y}), frame.Apply(o + Vec2{h.x, h.y}),
-                     frame.Apply(o + Vec2{-h.x, h.y})};
+  Vec2 corners[4] = {frame.Apply(o + Vec2{-h.x, -h.y}), frame.Apply(o + Vec2{h.x, -h.y}),
+                     frame.Apply(o + Vec2{h.x, h.y}), frame.Apply(o + Vec2{-h.x, h.y})};
   ShapePiece piece;
   if (!physics::MakeConvexPiece(corners, piece)) {
     error = "size " + Text(size_) + " has no area at the object's scale";
@@ -183,7 +188,8 @@ void PolygonCollider::SetPoints(std::vector<Vec2> points) {
   MarkShapeDirty();
 }
 
-bool PolygonCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out, std::string& error) const {
+bool PolygonCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out,
+                                  std::string& error) const {
   if (!math::IsFinite(offset())) {
     error = "offset is not finite";
     return false;
@@ -217,7 +223,8 @@ void CapsuleCollider::SetDirection(CapsuleDirection d) {
   MarkShapeDirty();
 }
 
-bool CapsuleCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out, std::string& error) const {
+bool CapsuleCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>& out,
+                                  std::string& error) const {
   if (!math::IsFinite(size_) || !(size_.x > 0) || !(size_.y > 0)) {
     error = "size " + Text(size_) + " must be > 0 on both axes";
     return false;
@@ -248,8 +255,8 @@ bool CapsuleCollider::BuildPieces(const Frame2D& frame, std::vector<ShapePiece>&
   Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
   Vec2 side = vertical ? Vec2{1, 0} : Vec2{0, 1};
   Vec2 a = o - axis * localHalf, b = o + axis * localHalf;
-  Vec2 corners[4] = {frame.Apply(a - side * localR), frame.Apply(b - side * localR), frame.Apply(b + side * localR),
-                     frame.Apply(a + side * localR)};
+  Vec2 corners[4] = {frame.Apply(a - side * localR), frame.Apply(b - side * localR),
+                     frame.Apply(b + side * localR), frame.Apply(a + side * localR)};
   ShapePiece box;
   if (!physics::MakeConvexPiece(corners, box)) {
     error = "size " + Text(size_) + " has no area at the object's scale";
@@ -272,8 +279,9 @@ void EdgeCollider::Reflect(FieldVisitor& v) {
 void EdgeCollider::SetPoints(std::vector<Vec2> points) {
   // A list that starts with the current one keeps the built pieces and adds the tail's. Bytes
   // are compared (a long line is compared on every point drawn); -0 against 0 merely rebuilds.
-  bool grows = points.size() >= points_.size() &&
-               (points_.empty() || std::memcmp(points_.data(), points.data(), points_.size() * sizeof(Vec2)) == 0);
+  bool grows =
+      points.size() >= points_.size() &&
+      (points_.empty() || std::memcmp(points_.data(), points.data(), points_.size() * sizeof(Vec2)) == 0);
   if (!grows) rewritten_ = true;
   points_ = std::move(points);
   MarkShapeDirty();

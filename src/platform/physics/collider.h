@@ -59,7 +59,9 @@ class Collider : public Component {
   // For data that only grew since the last build: appends to `out` the pieces the growth adds,
   // so that `out` ends up as BuildPieces would make it. Returns false, `out` untouched, when
   // it cannot tell; the world then builds every piece.
-  virtual bool AppendGrownPieces(const physics::Frame2D&, std::vector<physics::ShapePiece>&) const { return false; }
+  virtual bool AppendGrownPieces(const physics::Frame2D&, std::vector<physics::ShapePiece>&) const {
+    return false;
+  }
   // Called after the pieces were built from the current data in `frame`.
   virtual void PiecesBuilt(const physics::Frame2D&) {}
   // Call from setters of shape data: the shapes are rebuilt before the next step or query.
@@ -188,7 +190,7 @@ class EdgeCollider final : public Collider {
   struct Built {
     size_t points = 0;  // source points covered; 0 when nothing is built
     size_t pieces = 0;
-    Vec2 last{};        // the last point kept after welding, in body space
+    Vec2 last{};  // the last point kept after welding, in body space
     float edgeRadius = 0;
     Vec2 offset{};
     physics::Frame2D frame;

@@ -72,7 +72,10 @@ bool Triangulate(const std::vector<Vec2>& p, std::vector<std::vector<int>>& tris
       bool empty = true;
       for (int v : idx) {
         if (v == a || v == b || v == c) continue;
-        if (InTriangle(p[v], p[a], p[b], p[c])) { empty = false; break; }
+        if (InTriangle(p[v], p[a], p[b], p[c])) {
+          empty = false;
+          break;
+        }
       }
       if (!empty) continue;
       tris.push_back({a, b, c});
@@ -169,7 +172,10 @@ bool MakeConvexPiece(std::span<const Vec2> points, ShapePiece& piece) {
     if (!math::IsFinite(v)) return false;
     bool unique = true;
     for (int j = 0; j < count; ++j)
-      if ((v - ps[j]).SqrLength() < weld) { unique = false; break; }
+      if ((v - ps[j]).SqrLength() < weld) {
+        unique = false;
+        break;
+      }
     if (unique) ps[count++] = v;
   }
   if (count < 3) return false;
@@ -180,7 +186,10 @@ bool MakeConvexPiece(std::span<const Vec2> points, ShapePiece& piece) {
   float x0 = ps[0].x;
   for (int i = 1; i < count; ++i) {
     float x = ps[i].x;
-    if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) { i0 = i; x0 = x; }
+    if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+      i0 = i;
+      x0 = x;
+    }
   }
   int hull[kMaxPolygonVertices];
   int m = 0;
@@ -190,7 +199,10 @@ bool MakeConvexPiece(std::span<const Vec2> points, ShapePiece& piece) {
     hull[m] = ih;
     int ie = 0;
     for (int j = 1; j < count; ++j) {
-      if (ie == ih) { ie = j; continue; }
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
       Vec2 r = ps[ie] - ps[hull[m]];
       Vec2 v = ps[j] - ps[hull[m]];
       float c = Vec2::Cross(r, v);
@@ -213,7 +225,8 @@ bool MakeConvexPiece(std::span<const Vec2> points, ShapePiece& piece) {
   }
   // Area about the first vertex, as the engine's centroid computation does it.
   float area = 0;
-  for (int i = 1; i + 1 < m; ++i) area += 0.5f * Vec2::Cross(out.points[i] - out.points[0], out.points[i + 1] - out.points[0]);
+  for (int i = 1; i + 1 < m; ++i)
+    area += 0.5f * Vec2::Cross(out.points[i] - out.points[0], out.points[i + 1] - out.points[0]);
   if (!(area > kMinPieceArea)) return false;
   piece = out;
   return true;
@@ -225,7 +238,8 @@ bool AppendPolygonPieces(std::span<const Vec2> points, std::vector<ShapePiece>& 
     return false;
   }
   if (points.size() > size_t(kMaxPolygonInputPoints)) {
-    error = "has " + std::to_string(points.size()) + " points, more than " + std::to_string(kMaxPolygonInputPoints);
+    error = "has " + std::to_string(points.size()) + " points, more than " +
+            std::to_string(kMaxPolygonInputPoints);
     return false;
   }
   for (const Vec2& v : points)

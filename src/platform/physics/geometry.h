@@ -25,8 +25,8 @@ constexpr int kMaxPolygonInputPoints = 512;
 struct ShapePiece {
   enum class Kind : uint8_t { Circle, Polygon, Edge };
   Kind kind = Kind::Circle;
-  uint8_t count = 0;       // polygon vertices; 2 for an edge; 1 for a circle
-  float radius = 0;        // circles only
+  uint8_t count = 0;                               // polygon vertices; 2 for an edge; 1 for a circle
+  float radius = 0;                                // circles only
   std::array<Vec2, kMaxPolygonVertices> points{};  // circle centre in points[0]
 
   static ShapePiece Circle(Vec2 centre, float radius);

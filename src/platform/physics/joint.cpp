@@ -99,13 +99,14 @@ void HingeJoint::SetUseLimits(bool on) {
 
 void HingeJoint::SetLimits(float lowerDegrees, float upperDegrees) {
   if (!std::isfinite(lowerDegrees) || !std::isfinite(upperDegrees)) {
-    Log::Error("physics", "HingeJoint on '", gameObject()->name(), "': limits ", lowerDegrees, "..", upperDegrees,
-               " are not finite; value ignored");
+    Log::Error("physics", "HingeJoint on '", gameObject()->name(), "': limits ", lowerDegrees, "..",
+               upperDegrees, " are not finite; value ignored");
     return;
   }
   lowerAngle_ = std::min(lowerDegrees, upperDegrees);
   upperAngle_ = std::max(lowerDegrees, upperDegrees);
-  if (auto* j = static_cast<b2RevoluteJoint*>(engineJoint())) j->SetLimits(lowerAngle_ * kDeg2Rad, upperAngle_ * kDeg2Rad);
+  if (auto* j = static_cast<b2RevoluteJoint*>(engineJoint()))
+    j->SetLimits(lowerAngle_ * kDeg2Rad, upperAngle_ * kDeg2Rad);
 }
 
 float HingeJoint::jointAngle() const {
@@ -149,8 +150,8 @@ void FixedJoint::Reflect(FieldVisitor& v) {
 
 void FixedJoint::SetSpring(float frequency, float dampingRatio) {
   if (!std::isfinite(frequency) || frequency < 0 || !std::isfinite(dampingRatio) || dampingRatio < 0) {
-    Log::Error("physics", "FixedJoint on '", gameObject()->name(), "': spring ", frequency, " Hz, damping ", dampingRatio,
-               " must be finite and >= 0; value ignored");
+    Log::Error("physics", "FixedJoint on '", gameObject()->name(), "': spring ", frequency, " Hz, damping ",
+               dampingRatio, " must be finite and >= 0; value ignored");
     return;
   }
   frequency_ = frequency;
@@ -174,7 +175,8 @@ b2Joint* FixedJoint::Build(const BuildContext& ctx, std::string& error) {
   def.localAnchorB = ctx.own->GetLocalPoint(ToB2(ctx.worldAnchor));
   def.referenceAngle = ctx.own->GetAngle() - ctx.connected->GetAngle();
   def.collideConnected = enableCollision_;
-  if (frequency_ > 0) b2AngularStiffness(def.stiffness, def.damping, frequency_, dampingRatio_, def.bodyA, def.bodyB);
+  if (frequency_ > 0)
+    b2AngularStiffness(def.stiffness, def.damping, frequency_, dampingRatio_, def.bodyA, def.bodyB);
   return ctx.world->CreateJoint(&def);
 }
 
@@ -189,7 +191,8 @@ void DistanceJoint::Reflect(FieldVisitor& v) {
 
 void DistanceJoint::SetDistance(float d) {
   if (!std::isfinite(d) || d < 0) {
-    Log::Error("physics", "DistanceJoint on '", gameObject()->name(), "': distance ", d, " must be finite and >= 0; value ignored");
+    Log::Error("physics", "DistanceJoint on '", gameObject()->name(), "': distance ", d,
+               " must be finite and >= 0; value ignored");
     return;
   }
   distance_ = d;
@@ -209,7 +212,8 @@ void DistanceJoint::SetMaxDistanceOnly(bool on) {
 }
 
 b2Joint* DistanceJoint::Build(const BuildContext& ctx, std::string& error) {
-  if (autoConfigure_ && !configured_) connectedAnchor_ = ConnectedLocal(ctx.connectedTransform, ctx.worldAnchor);
+  if (autoConfigure_ && !configured_)
+    connectedAnchor_ = ConnectedLocal(ctx.connectedTransform, ctx.worldAnchor);
   configured_ = true;
   Vec2 connectedWorld = ConnectedWorld(ctx.connectedTransform, connectedAnchor_);
   if (autoConfigureDistance_ && !distanceConfigured_) {

@@ -51,8 +51,8 @@ class Joint : public Component {
     b2Body* connected = nullptr;  // the connected body, or the world's fixed anchor body
     const Transform* ownTransform = nullptr;
     const Transform* connectedTransform = nullptr;  // null for a world anchor
-    Vec2 worldAnchor{};           // `anchor` in world space
-    Vec2 worldConnectedAnchor{};  // `connectedAnchor` in world space
+    Vec2 worldAnchor{};                             // `anchor` in world space
+    Vec2 worldConnectedAnchor{};                    // `connectedAnchor` in world space
   };
   // Creates the engine joint; returns nullptr with a reason on bad settings.
   virtual b2Joint* Build(const BuildContext& ctx, std::string& error) = 0;

@@ -56,15 +56,15 @@ class PhysicsWorld final : public System {
   bool ShapeBounds(const Collider& collider, Vec2& min, Vec2& max);
 
   struct Stats {
-    int bodies = 0;          // Body components in the world
+    int bodies = 0;  // Body components in the world
     int awakeBodies = 0;
     int colliders = 0;
-    int shapes = 0;          // engine fixtures
-    int joints = 0;          // joints acting now
-    int touchingPairs = 0;   // collider pairs in contact or overlapping now
-    int engineContacts = 0;  // the engine's shape pairs with overlapping bounds
+    int shapes = 0;              // engine fixtures
+    int joints = 0;              // joints acting now
+    int touchingPairs = 0;       // collider pairs in contact or overlapping now
+    int engineContacts = 0;      // the engine's shape pairs with overlapping bounds
     float lastEngineStepMs = 0;  // the engine's own timing of its last step, milliseconds
-    int64_t contactBegins = 0;  // contact begin and trigger enter events so far
+    int64_t contactBegins = 0;   // contact begin and trigger enter events so far
   };
   Stats stats() const;
 

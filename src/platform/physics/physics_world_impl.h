@@ -327,7 +327,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
   std::vector<b2Body*> sweepOff;  // bodies whose contacts were switched off in this step
 
   static bool Fast(const Body& b, const b2Body& e, float dt) {
-    float motion = e.GetLinearVelocity().Length() * dt + std::fabs(e.GetAngularVelocity()) * dt * b.maxExtent_;
+    float motion =
+        e.GetLinearVelocity().Length() * dt + std::fabs(e.GetAngularVelocity()) * dt * b.maxExtent_;
     return !(motion <= std::min(0.5f * b.minExtent_, b2_linearSlop));
   }
 
@@ -364,13 +365,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter, b2Destruct
         b->ccdOff_ = 0;
       }
       ++b->ccdReports_;
-      if (b->ccdOff_ != 2 && b->ccdReports_ > kContinuousReportBudget) SkipSweep(*b, *e, 2);
-      else if (b->ccdReports_ == 1 && !e->IsBullet() && !Fast(*b, *e, stepDt) && ManyContacts(*e)) SkipSweep(*b, *e, 1);
-      b2Body* other = e == contact->GetFixtureA()->GetBody() ? contact->GetFixtureB()->GetBody() : contact->GetFixtureA()->GetBody();
+      if (b->ccdOff_ != 2 && b->ccdReports_ > kContinuousReportBudget)
+        SkipSweep(*b, *e, 2);
+      else if (b->ccdReports_ == 1 && !e->IsBullet() && !Fast(*b, *e, stepDt) && ManyContacts(*e))
+        SkipSweep(*b, *e, 1);
+      b2Body* other = e == contact->GetFixtureA()->GetBody() ? contact->GetFixtureB()->GetBody()
+                                                             : contact->GetFixtureA()->GetBody();
       if (b->ccdOff_ && SweepOff(*b, *other)) contact->SetEnabled(false);
     }
   }
-
 
   // b2ContactFilter: the project's layer matrix (32 layers; the engine's own filter has 16 bits).
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {

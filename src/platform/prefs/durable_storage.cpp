@@ -8,7 +8,9 @@ namespace ink {
 
 void PersistDataFolder() {
 #ifdef __EMSCRIPTEN__
-  EM_ASM({ if (Module.inkPersist) Module.inkPersist(); });
+  EM_ASM({
+    if (Module.inkPersist) Module.inkPersist();
+  });
 #endif
 }
 

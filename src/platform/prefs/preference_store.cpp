@@ -94,7 +94,8 @@ struct PreferenceStore::Db {
       error = "database is read-only";
       return false;
     }
-    if (int r = conn.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+    if (int r = conn.Exec(
+            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
         r != SQLITE_OK)
       return Fail(r);
     if (int r = upsert.Prepare(conn.get(),
@@ -102,7 +103,8 @@ struct PreferenceStore::Db {
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         r != SQLITE_OK)
       return Fail(r);
-    if (int r = remove.Prepare(conn.get(), "DELETE FROM prefs WHERE key = ?1"); r != SQLITE_OK) return Fail(r);
+    if (int r = remove.Prepare(conn.get(), "DELETE FROM prefs WHERE key = ?1"); r != SQLITE_OK)
+      return Fail(r);
     return true;
   }
 
@@ -114,7 +116,8 @@ struct PreferenceStore::Db {
     }
     // A WAL database in a folder we cannot write has no shared-memory file to read through;
     // reading it as immutable needs none (a cleanly closed database holds all its data).
-    if (int r = conn.Open(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); r != SQLITE_OK) return Fail(r);
+    if (int r = conn.Open(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI); r != SQLITE_OK)
+      return Fail(r);
     return Check();
   }
 
@@ -247,8 +250,10 @@ void PreferenceStore::DeleteKey(std::string_view key) {
   st.Bind(1, key);
   int rc = st.Step();
   st.Reset();
-  if (rc != SQLITE_DONE) Log::Error(kSub, "cannot delete '", key, "': ", db_->conn.Error());
-  else PersistDataFolder();
+  if (rc != SQLITE_DONE)
+    Log::Error(kSub, "cannot delete '", key, "': ", db_->conn.Error());
+  else
+    PersistDataFolder();
 }
 
 bool PreferenceStore::IsPersistent() const { return db_ != nullptr; }

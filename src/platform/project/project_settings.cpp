@@ -12,7 +12,6 @@
 #include "platform/assets/data_root.h"
 #include "platform/core/log.h"
 
-
 namespace ink {
 
 namespace {
@@ -58,15 +57,19 @@ void ReadPhysics(const Json& j, PhysicsSettings& p, Reader& r) {
   }
   if (auto it = j.find("fixedTimestep"); it != j.end()) {
     float v = -1;
-    if (ToFloat(*it, v) && v > 0 && v <= 1) p.fixedTimestep = v;
-    else r.Fail("/physics/fixedTimestep", "must be a number of seconds in (0, 1]; kept ", p.fixedTimestep);
+    if (ToFloat(*it, v) && v > 0 && v <= 1)
+      p.fixedTimestep = v;
+    else
+      r.Fail("/physics/fixedTimestep", "must be a number of seconds in (0, 1]; kept ", p.fixedTimestep);
   }
   auto iterations = [&](const char* key, int& out) {
     auto it = j.find(key);
     if (it == j.end()) return;
     // Read wide so that a huge value cannot wrap into the range.
-    if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100) out = int(it->get<int64_t>());
-    else r.Fail(std::string("/physics/") + key, "must be a whole number in 1..100; kept ", out);
+    if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100)
+      out = int(it->get<int64_t>());
+    else
+      r.Fail(std::string("/physics/") + key, "must be a whole number in 1..100; kept ", out);
   };
   iterations("velocityIterations", p.velocityIterations);
   iterations("positionIterations", p.positionIterations);
@@ -114,7 +117,9 @@ void ReadLayers(const Json& j, std::array<std::string, ProjectSettings::kLayerCo
 }
 
 void ReadMatrix(const Json& j, ProjectSettings& s, Reader& r) {
-  if (!j.is_object()) return r.Fail("/collisionMatrix", "must be an object of layer name -> list of layer names; all layers collide");
+  if (!j.is_object())
+    return r.Fail("/collisionMatrix",
+                  "must be an object of layer name -> list of layer names; all layers collide");
   std::array<uint32_t, ProjectSettings::kLayerCount> rows;
   rows.fill(0xffffffffu);
   for (auto& [key, value] : j.items()) {
@@ -189,12 +194,15 @@ void ProjectSettings::Set(ProjectSettings settings) {
   Current() = std::make_unique<ProjectSettings>(std::move(settings));
 }
 
-ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view source, bool* ok, bool report) {
+ProjectSettings ProjectSettings::Parse(std::string_view json, std::string_view source, bool* ok,
+                                       bool report) {
   ProjectSettings s;
   Reader r{source, report};
-  Json j = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  Json j =
+      Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (j.is_discarded() || !j.is_object()) {
-    r.Fail("/", j.is_discarded() ? "is not valid JSON" : "must be an object", "; built-in project settings used");
+    r.Fail("/", j.is_discarded() ? "is not valid JSON" : "must be an object",
+           "; built-in project settings used");
   } else {
     if (auto it = j.find("version"); it != j.end() && !(it->is_number_integer() && it->get<int64_t>() == 1))
       r.Fail("/version", "unknown format version; read as version 1");

@@ -13,7 +13,7 @@
 namespace ink {
 
 struct PhysicsSettings {
-  Vec2 gravity{0, -9.81f};     // world units per second squared
+  Vec2 gravity{0, -9.81f};      // world units per second squared
   float fixedTimestep = 0.02f;  // seconds per physics step
   int velocityIterations = 8;
   int positionIterations = 3;

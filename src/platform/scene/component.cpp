@@ -15,8 +15,10 @@ void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!owner_ || !owner_->activeInHierarchy()) return;
-  if (on) owner_->scene().Activate(this);
-  else owner_->scene().Deactivate(this);
+  if (on)
+    owner_->scene().Activate(this);
+  else
+    owner_->scene().Deactivate(this);
 }
 
 }  // namespace ink

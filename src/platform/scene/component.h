@@ -56,21 +56,21 @@ struct FixedFloat {
 };
 
 // INK_COMPONENT for a class template `Self` whose registered name is its FixedName parameter.
-#define INK_NAMED_COMPONENT(Self, name)                                                   \
- public:                                                                                   \
-  static constexpr const char* kTypeName = name.text;                                      \
-  const char* TypeName() const override { return kTypeName; }                              \
-  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<Self>(); }         \
-                                                                                           \
+#define INK_NAMED_COMPONENT(Self, name)                                            \
+ public:                                                                           \
+  static constexpr const char* kTypeName = name.text;                              \
+  const char* TypeName() const override { return kTypeName; }                      \
+  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<Self>(); } \
+                                                                                   \
  private:
 
 // Declares the class name a component is registered and found under in templates.
-#define INK_COMPONENT(ClassName)                                                           \
- public:                                                                                   \
-  static constexpr const char* kTypeName = #ClassName;                                     \
-  const char* TypeName() const override { return kTypeName; }                              \
-  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<ClassName>(); }    \
-                                                                                           \
+#define INK_COMPONENT(ClassName)                                                        \
+ public:                                                                                \
+  static constexpr const char* kTypeName = #ClassName;                                  \
+  const char* TypeName() const override { return kTypeName; }                           \
+  unsigned HookMask() const override { return ::ink::detail::HookMaskOf<ClassName>(); } \
+                                                                                        \
  private:
 
 class Component : public Object {
@@ -102,7 +102,7 @@ class Component : public Object {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
-  virtual void OnDestroy() {}    // only for components whose Awake ran
+  virtual void OnDestroy() {}  // only for components whose Awake ran
   virtual void OnContactBegin(const Contact& c) {}
   virtual void OnContactEnd(const Contact& c) {}
   virtual void OnTriggerEnter(const Contact& c) {}

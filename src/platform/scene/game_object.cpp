@@ -40,8 +40,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->IsDestroying()) continue;
-    if (now) scene_.Activate(c);
-    else scene_.Deactivate(c);
+    if (now)
+      scene_.Activate(c);
+    else
+      scene_.Deactivate(c);
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(now);
 }
@@ -103,7 +105,10 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     std::string_view part = path.substr(0, slash);
     const GameObject* next = nullptr;
     for (auto& ch : node->children_)
-      if (ch->name_ == part && !ch->IsDestroying()) { next = ch.get(); break; }
+      if (ch->name_ == part && !ch->IsDestroying()) {
+        next = ch.get();
+        break;
+      }
     node = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }

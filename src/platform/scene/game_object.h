@@ -55,16 +55,22 @@ class GameObject final : public Object {
   size_t componentCount() const { return components_.size(); }
   Component* component(size_t i) const { return components_[i].get(); }
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
   // Depth first from this object; inactive objects are skipped unless includeInactive.
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // This object, then its parents upwards.
-  template <class T> T* GetComponentInParent() const;
+  template <class T>
+  T* GetComponentInParent() const;
 
   // Visits this object and every descendant, depth first, parents before children.
-  template <class F> void ForEachInTree(F&& f, bool includeInactive = true);
+  template <class F>
+  void ForEachInTree(F&& f, bool includeInactive = true);
 
  private:
   friend class Scene;
@@ -86,20 +92,23 @@ class GameObject final : public Object {
 
 inline Transform& Component::transform() const { return owner_->transform(); }
 
-template <class T> T* GameObject::GetComponent() const {
+template <class T>
+T* GameObject::GetComponent() const {
   for (auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
   return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponents() const {
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
   return out;
 }
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (T* t = GetComponent<T>()) return t;
   for (auto& ch : children_)
@@ -107,7 +116,8 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
   return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
   const_cast<GameObject*>(this)->ForEachInTree(
       [&](GameObject& o) {
@@ -118,13 +128,15 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
   return out;
 }
 
-template <class T> T* GameObject::GetComponentInParent() const {
+template <class T>
+T* GameObject::GetComponentInParent() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (T* t = o->GetComponent<T>()) return t;
   return nullptr;
 }
 
-template <class F> void GameObject::ForEachInTree(F&& f, bool includeInactive) {
+template <class F>
+void GameObject::ForEachInTree(F&& f, bool includeInactive) {
   if (!includeInactive && !activeInHierarchy_) return;
   f(*this);
   // Index loop: f may add children.
@@ -134,15 +146,30 @@ template <class F> void GameObject::ForEachInTree(F&& f, bool includeInactive) {
 // Reference fields resolve objects to components here, where GameObject is complete.
 template <class T>
 bool detail::TypedRefSlot<T>::Set(Object* target) {
-  if (!target) { ref_.Reset(); return true; }
+  if (!target) {
+    ref_.Reset();
+    return true;
+  }
   if constexpr (std::is_same_v<T, GameObject>) {
-    if (auto* go = dynamic_cast<GameObject*>(target)) { ref_.Reset(go); return true; }
-    if (auto* c = dynamic_cast<Component*>(target)) { ref_.Reset(c->gameObject()); return true; }
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+      ref_.Reset(go);
+      return true;
+    }
+    if (auto* c = dynamic_cast<Component*>(target)) {
+      ref_.Reset(c->gameObject());
+      return true;
+    }
     return false;
   } else {
-    if (auto* t = dynamic_cast<T*>(target)) { ref_.Reset(t); return true; }
+    if (auto* t = dynamic_cast<T*>(target)) {
+      ref_.Reset(t);
+      return true;
+    }
     if (auto* go = dynamic_cast<GameObject*>(target)) {
-      if (T* t = go->GetComponent<T>()) { ref_.Reset(t); return true; }
+      if (T* t = go->GetComponent<T>()) {
+        ref_.Reset(t);
+        return true;
+      }
     }
     return false;
   }
@@ -150,9 +177,12 @@ bool detail::TypedRefSlot<T>::Set(Object* target) {
 
 template <class T>
 const char* detail::TypedRefSlot<T>::TargetKind() const {
-  if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-  else if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-  else return "Component";
+  if constexpr (std::is_same_v<T, GameObject>)
+    return "GameObject";
+  else if constexpr (requires { T::kTypeName; })
+    return T::kTypeName;
+  else
+    return "Component";
 }
 
 }  // namespace ink

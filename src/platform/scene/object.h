@@ -46,18 +46,23 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) { Reset(target); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) { Reset(other.get()); }
+  Ref(const Ref<U>& other) {
+    Reset(other.get());
+  }
 
   void Reset(T* target = nullptr) {
     ptr_ = target;
-    if (target) life_ = static_cast<const Object*>(target)->life();
-    else life_.reset();
+    if (target)
+      life_ = static_cast<const Object*>(target)->life();
+    else
+      life_.reset();
   }
   T* get() const { return (life_ && life_->target) ? ptr_ : nullptr; }
   // Dereferencing an absent reference is a programmer error: test it (`if (ref)`) first.
   T* operator->() const {
     T* p = get();
-    if (!p) [[unlikely]] detail::AbsentRefDereferenced();
+    if (!p) [[unlikely]]
+      detail::AbsentRefDereferenced();
     return p;
   }
   T& operator*() const { return *operator->(); }

@@ -56,20 +56,26 @@ struct EnumNames {
   static constexpr std::span<const char* const> names{};
 };
 // Declares the names of an enum's values 0..n-1 for templates: INK_ENUM_NAMES(BodyType, "Dynamic", ...)
-#define INK_ENUM_NAMES(E, ...)                                           \
-  template <>                                                            \
-  struct ink::EnumNames<E> {                                             \
-    static constexpr const char* list[] = {__VA_ARGS__};                 \
-    static constexpr std::span<const char* const> names{list};          \
+#define INK_ENUM_NAMES(E, ...)                                 \
+  template <>                                                  \
+  struct ink::EnumNames<E> {                                   \
+    static constexpr const char* list[] = {__VA_ARGS__};       \
+    static constexpr std::span<const char* const> names{list}; \
   }
 
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class T>
-concept Reflectable = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T& t, FieldVisitor& v) {
+  t.Reflect(v);
+};
 
 class FieldVisitor {
  public:
@@ -102,6 +108,7 @@ class TypedRefSlot final : public RefSlot {
   bool Set(Object* target) override;  // defined in game_object.h, which knows GameObject
   void Clear() override { ref_.Reset(); }
   const char* TargetKind() const override;
+
  private:
   Ref<T>& ref_;
 };
@@ -113,6 +120,7 @@ class VectorSlot final : public ListSlot {
   size_t Size() const override { return v_.size(); }
   void Resize(size_t n) override { v_.resize(n); }
   void VisitElement(size_t i, FieldVisitor& visitor) override { visitor.Field("", v_[i]); }
+
  private:
   V& v_;
 };
@@ -122,6 +130,7 @@ class TypedStructSlot final : public StructSlot {
  public:
   explicit TypedStructSlot(S& s) : s_(s) {}
   void VisitFields(FieldVisitor& v) override { s_.Reflect(v); }
+
  private:
   S& s_;
 };

@@ -46,12 +46,14 @@ bool OperationRegistry::Register(std::string_view className, std::string_view op
   return inserted;
 }
 
-OperationRegistry::Operation OperationRegistry::Find(std::string_view className, std::string_view operation) const {
+OperationRegistry::Operation OperationRegistry::Find(std::string_view className,
+                                                     std::string_view operation) const {
   auto it = ops_.find(std::string(className) + "." + std::string(operation));
   return it == ops_.end() ? nullptr : it->second;
 }
 
-bool OperationRegistry::Call(GameObject& object, std::string_view className, std::string_view operation) const {
+bool OperationRegistry::Call(GameObject& object, std::string_view className,
+                             std::string_view operation) const {
   Operation op = Find(className, operation);
   if (!op) {
     Log::Error("scene", "no operation ", className, ".", operation);

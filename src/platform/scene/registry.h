@@ -26,11 +26,9 @@ class ComponentRegistry {
 };
 
 // In one .cpp per class: INK_REGISTER_COMPONENT(Level27);
-#define INK_REGISTER_COMPONENT(T)                                                     \
-  static const bool ink_registered_##T [[maybe_unused]] =                             \
-      ::ink::ComponentRegistry::Get().Register(T::kTypeName, []() -> std::unique_ptr<::ink::Component> { \
-        return std::make_unique<T>();                                                 \
-      })
+#define INK_REGISTER_COMPONENT(T)                                                                   \
+  static const bool ink_registered_##T [[maybe_unused]] = ::ink::ComponentRegistry::Get().Register( \
+      T::kTypeName, []() -> std::unique_ptr<::ink::Component> { return std::make_unique<T>(); })
 
 // Public operations without arguments, by class and operation name, for the click bindings of
 // scene files: {"target": "home", "component": "HomePanel", "operation": "PlayBTN"}.
@@ -49,7 +47,7 @@ class OperationRegistry {
 };
 
 // In the class's .cpp: INK_REGISTER_OPERATION(HomePanel, PlayBTN);
-#define INK_REGISTER_OPERATION(T, Op)                                                         \
+#define INK_REGISTER_OPERATION(T, Op)                                                              \
   static const bool ink_op_##T##_##Op [[maybe_unused]] = ::ink::OperationRegistry::Get().Register( \
       T::kTypeName, #Op, [](::ink::Component& c) { static_cast<T&>(c).Op(); })
 

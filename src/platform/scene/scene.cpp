@@ -173,7 +173,8 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   return found;
 }
 
-template <class F> void Scene::ForEachComponent(std::vector<Component*>& list, F&& f) {
+template <class F>
+void Scene::ForEachComponent(std::vector<Component*>& list, F&& f) {
   // Snapshot of the count: components added during the pass wait for the next one.
   size_t n = list.size();
   for (size_t i = 0; i < n && i < list.size(); ++i) {
@@ -216,7 +217,10 @@ void Scene::Frame(float dt) {
     for (size_t i = 0; i < n; ++i) {
       Component* c = pendingStart_[i].get();
       if (!c || c->started_ || c->IsDestroying()) continue;
-      if (!Live(c) || !c->awoken_) { waiting.push_back(pendingStart_[i]); continue; }
+      if (!Live(c) || !c->awoken_) {
+        waiting.push_back(pendingStart_[i]);
+        continue;
+      }
       c->started_ = true;
       c->Start();
     }

@@ -22,13 +22,13 @@ class System {
  public:
   virtual ~System() = default;
   virtual void ReadInput(Scene&) {}
-  virtual void FixedStep(Scene&, float dt) {}   // after the components' FixedUpdate: physics
-  virtual void AfterFixedStep(Scene&) {}        // routines waiting for the fixed step
-  virtual void AfterUpdate(Scene&) {}           // routines whose wait ended
-  virtual void Animate(Scene&, float dt) {}     // tweens, animation players, particles
+  virtual void FixedStep(Scene&, float dt) {}  // after the components' FixedUpdate: physics
+  virtual void AfterFixedStep(Scene&) {}       // routines waiting for the fixed step
+  virtual void AfterUpdate(Scene&) {}          // routines whose wait ended
+  virtual void Animate(Scene&, float dt) {}    // tweens, animation players, particles
   virtual void Render(Scene&) {}
-  virtual void EndOfFrame(Scene&) {}            // routines waiting for the end of the frame
-  virtual void ObjectDestroyed(Scene&, GameObject&) {}  // just before the object is deleted
+  virtual void EndOfFrame(Scene&) {}                      // routines waiting for the end of the frame
+  virtual void ObjectDestroyed(Scene&, GameObject&) {}    // just before the object is deleted
   virtual void ComponentDestroyed(Scene&, Component&) {}  // one destroyed without its object, likewise
 };
 
@@ -49,8 +49,10 @@ class Scene {
   GameObject* root(size_t i) const { return roots_[i].get(); }
   // First object with that name anywhere in the scene, active or not; a path "a/b" from a root.
   GameObject* Find(std::string_view nameOrPath) const;
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
   // One whole frame of `dt` game seconds (see DESIGN: input, fixed steps, first frames, update,
   // routines, tweens, late update, render, end of frame, destruction).
@@ -59,18 +61,21 @@ class Scene {
   Time& time() { return time_; }
   Random& random() { return random_; }
 
-  template <class T> T* GetSystem() const {
+  template <class T>
+  T* GetSystem() const {
     auto it = systemIndex_.find(typeid(T));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
-  template <class T, class... A> T& AddSystem(A&&... args) {
+  template <class T, class... A>
+  T& AddSystem(A&&... args) {
     auto sys = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *sys;
     systemIndex_[typeid(T)] = sys.get();
     systems_.push_back(std::move(sys));
     return ref;
   }
-  template <class T> T& GetOrAddSystem() {
+  template <class T>
+  T& GetOrAddSystem() {
     if (T* s = GetSystem<T>()) return *s;
     return AddSystem<T>();
   }
@@ -84,6 +89,7 @@ class Scene {
     ~ConstructionScope();
     ConstructionScope(const ConstructionScope&) = delete;
     ConstructionScope& operator=(const ConstructionScope&) = delete;
+
    private:
     Scene& scene_;
   };
@@ -115,7 +121,8 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void MarkDestroying(GameObject* o);
   bool Live(Component* c) const { return !c->IsDestroying() && c->enabled_ && c->owner_->activeInHierarchy_; }
-  template <class F> void ForEachComponent(std::vector<Component*>& list, F&& f);
+  template <class F>
+  void ForEachComponent(std::vector<Component*>& list, F&& f);
 
   // Components by queried type, kept up to date as components come and go, so that finding the
   // cameras of a scene with thousands of colliders does not test every component each time.
@@ -123,7 +130,8 @@ class Scene {
     bool (*matches)(const Component*) = nullptr;
     std::vector<Component*> items;  // creation order
   };
-  template <class T> const std::vector<Component*>& Indexed() const;
+  template <class T>
+  const std::vector<Component*>& Indexed() const;
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   unsigned objectChanges_ = 0, hierarchyChanges_ = 0;
@@ -145,7 +153,8 @@ class Scene {
   bool clearing_ = false;
 };
 
-template <class T> const std::vector<Component*>& Scene::Indexed() const {
+template <class T>
+const std::vector<Component*>& Scene::Indexed() const {
   auto [it, inserted] = typeIndex_.try_emplace(std::type_index(typeid(T)));
   TypeIndexEntry& entry = it->second;
   if (inserted) {
@@ -156,7 +165,8 @@ template <class T> const std::vector<Component*>& Scene::Indexed() const {
   return entry.items;
 }
 
-template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
   for (Component* c : Indexed<T>()) {
     if (c->IsDestroying()) continue;
     if (!includeInactive && !c->owner_->activeInHierarchy_) continue;
@@ -165,7 +175,8 @@ template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {
   return nullptr;
 }
 
-template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (Component* c : Indexed<T>()) {
     if (c->IsDestroying()) continue;

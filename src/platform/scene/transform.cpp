@@ -20,9 +20,18 @@ unsigned Transform::version() const {
   return v;
 }
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
-void Transform::SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); Touch(); }
-void Transform::SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  Touch();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q.Normalized();
+  Touch();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  Touch();
+}
 
 Mat4 Transform::localToWorld() const {
   Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
@@ -46,13 +55,17 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  if (GameObject* p = owner_.parent()) SetLocalPosition(p->transform().worldToLocal().MultiplyPoint(world));
-  else SetLocalPosition(world);
+  if (GameObject* p = owner_.parent())
+    SetLocalPosition(p->transform().worldToLocal().MultiplyPoint(world));
+  else
+    SetLocalPosition(world);
 }
 
 void Transform::SetRotation(Quat world) {
-  if (GameObject* p = owner_.parent()) SetLocalRotation(p->transform().rotation().Inverse() * world);
-  else SetLocalRotation(world);
+  if (GameObject* p = owner_.parent())
+    SetLocalRotation(p->transform().rotation().Inverse() * world);
+  else
+    SetLocalRotation(world);
 }
 
 float Transform::rotation2D() const { return rotation().ToEuler().z; }

@@ -45,8 +45,14 @@ class OutboxWriter {
       insert_.Bind(1, e.timeMs);
       insert_.Bind(2, std::string_view(e.service));
       insert_.Bind(3, std::string_view(e.name));
-      if (e.param) insert_.Bind(4, std::string_view(*e.param)); else insert_.BindNull(4);
-      if (e.value) insert_.Bind(5, *e.value); else insert_.BindNull(5);
+      if (e.param)
+        insert_.Bind(4, std::string_view(*e.param));
+      else
+        insert_.BindNull(4);
+      if (e.value)
+        insert_.Bind(5, *e.value);
+      else
+        insert_.BindNull(5);
       int rc = insert_.Step();
       insert_.Reset();
       if (rc != SQLITE_DONE) {
@@ -75,8 +81,9 @@ class OutboxWriter {
     if (rc == SQLITE_OK) rc = conn_.Exec("PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = conn_.Exec(kCreateTable);
     if (rc == SQLITE_OK)
-      rc = insert_.Prepare(conn_.get(),
-                           "INSERT INTO analytics_outbox(time, service, event, param, value) VALUES(?1, ?2, ?3, ?4, ?5)");
+      rc = insert_.Prepare(
+          conn_.get(),
+          "INSERT INTO analytics_outbox(time, service, event, param, value) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (rc != SQLITE_OK) {
       error = conn_.Error();
       insert_.Finalize();
@@ -214,7 +221,8 @@ void AnalyticsOutbox::Run() {
   for (;;) {
     // While writes fail, a full queue does not wake the writer: retries wait for the interval.
     wake_.wait_for(lock, options_.flushInterval, [&] {
-      return stop_ || (!failing && pending_.size() >= options_.batchSize) || flushRequested_ > flushCompleted_;
+      return stop_ || (!failing && pending_.size() >= options_.batchSize) ||
+             flushRequested_ > flushCompleted_;
     });
     const uint64_t ticket = flushRequested_;
     const bool stopping = stop_;
@@ -236,7 +244,8 @@ void AnalyticsOutbox::Run() {
         Log::Error(kSub, "dropping ", batch.size(), " analytics events at shut-down");
       } else {
         // Keep the failed batch ahead of newer events for the next attempt, within the bound.
-        batch.insert(batch.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+        batch.insert(batch.end(), std::make_move_iterator(pending_.begin()),
+                     std::make_move_iterator(pending_.end()));
         pending_ = std::move(batch);
         KeepFailedBatchBounded();
       }
@@ -271,7 +280,8 @@ OutboxReadResult ReadOutbox(const std::string& databasePath, size_t lastN) {
   }
   sqlite3_busy_timeout(conn.get(), 2000);
   sql::Statement exists;
-  if (exists.Prepare(conn.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_outbox'") !=
+  if (exists.Prepare(conn.get(),
+                     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'analytics_outbox'") !=
       SQLITE_OK) {
     result.error = "cannot read " + databasePath + ": " + conn.Error();
     return result;
@@ -288,7 +298,8 @@ OutboxReadResult ReadOutbox(const std::string& databasePath, size_t lastN) {
   sql::Statement select;
   if (select.Prepare(conn.get(),
                      "SELECT id, time, service, event, param, value FROM "
-                     "(SELECT * FROM analytics_outbox ORDER BY id DESC LIMIT ?1) ORDER BY id ASC") != SQLITE_OK) {
+                     "(SELECT * FROM analytics_outbox ORDER BY id DESC LIMIT ?1) ORDER BY id ASC") !=
+      SQLITE_OK) {
     result.error = "cannot read the outbox in " + databasePath + ": " + conn.Error();
     return result;
   }
@@ -321,7 +332,8 @@ std::string FormatOutboxRow(const OutboxRow& row) {
   char ms[8];
   std::snprintf(ms, sizeof ms, ".%03dZ", int(row.timeMs % 1000));
   std::string line = std::string(when) + ms + "  " + row.service + "  " + row.event;
-  if (row.param) line += "  " + *row.param + "=" + (row.value ? std::to_string(*row.value) : std::string("?"));
+  if (row.param)
+    line += "  " + *row.param + "=" + (row.value ? std::to_string(*row.value) : std::string("?"));
   return line;
 }
 

@@ -3,10 +3,10 @@
 // the page one thread, on the caller's thread as each event comes).
 #pragma once
 #include <chrono>
-#include <memory>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,8 +19,8 @@ namespace ink {
 
 struct OutboxRow {
   int64_t id = 0;
-  int64_t timeMs = 0;          // wall-clock time of the event, milliseconds since the Unix epoch
-  std::string service;         // AnalyticsOutbox::kAnalyticsService or kReporterService
+  int64_t timeMs = 0;   // wall-clock time of the event, milliseconds since the Unix epoch
+  std::string service;  // AnalyticsOutbox::kAnalyticsService or kReporterService
   std::string event;
   std::optional<std::string> param;  // absent for the second service
   std::optional<int64_t> value;

@@ -5,10 +5,14 @@ namespace ink {
 
 const char* DependencyStatusName(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "available";
-    case DependencyStatus::UnavailableMissing: return "unavailable: missing";
-    case DependencyStatus::UnavailablePermission: return "unavailable: permission";
-    case DependencyStatus::UnavailableOther: return "unavailable: other";
+    case DependencyStatus::Available:
+      return "available";
+    case DependencyStatus::UnavailableMissing:
+      return "unavailable: missing";
+    case DependencyStatus::UnavailablePermission:
+      return "unavailable: permission";
+    case DependencyStatus::UnavailableOther:
+      return "unavailable: other";
   }
   return "?";
 }

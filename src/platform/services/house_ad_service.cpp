@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kSub = "ads";
 }
 
-HouseAdService::HouseAdService(PreferenceStore& prefs, HouseAdTimings timings) : prefs_(prefs), timings_(timings) {}
+HouseAdService::HouseAdService(PreferenceStore& prefs, HouseAdTimings timings)
+    : prefs_(prefs), timings_(timings) {}
 
 bool HouseAdService::HasConsentDecision() const { return prefs_.HasKey(kConsentKey); }
 

@@ -19,12 +19,12 @@ struct HouseAdTimings {
 struct HouseAdOverlay {
   enum class Kind { None, Interstitial, Rewarded };
   Kind kind = Kind::None;
-  bool closeVisible = false;      // interstitial: after the close delay; rewarded: always
-  float secondsUntilClose = 0;    // interstitial: time left until the close control appears
-  float rewardSecondsLeft = 0;    // rewarded: countdown to show; 0 once the reward is earned
-  bool rewardEarned = false;      // rewarded: watched to the end; closing now completes it
+  bool closeVisible = false;        // interstitial: after the close delay; rewarded: always
+  float secondsUntilClose = 0;      // interstitial: time left until the close control appears
+  float rewardSecondsLeft = 0;      // rewarded: countdown to show; 0 once the reward is earned
+  bool rewardEarned = false;        // rewarded: watched to the end; closing now completes it
   bool earlyCloseRewarded = false;  // rewarded: the game grants the reward on an early close too
-  bool banner = false;            // a banner strip is on screen (independent of `kind`)
+  bool banner = false;              // a banner strip is on screen (independent of `kind`)
   BannerPosition bannerPosition = BannerPosition::Bottom;
 };
 

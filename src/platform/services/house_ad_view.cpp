@@ -217,7 +217,8 @@ void DrawRewarded(const Pen& pen, const HouseAdLayout& layout, const HouseAdOver
     const int left = CeilSeconds(o.rewardSecondsLeft);
     pen.Text(std::to_string(left), rx, ry, 150, Color::White());
     pen.Text("Reward in " + std::to_string(left) + " s", cx, cy + 430, 64, Color::White());
-    pen.Text(o.earlyCloseRewarded ? "You get the reward even if you close it now." : "Closing now ends the video without a reward.",
+    pen.Text(o.earlyCloseRewarded ? "You get the reward even if you close it now."
+                                  : "Closing now ends the video without a reward.",
              cx, cy + 510, 40, kMuted, false);
   }
   DrawClose(pen, layout, o);

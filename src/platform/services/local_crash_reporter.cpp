@@ -71,11 +71,16 @@ void PutNumber(int fd, uint64_t v, unsigned base) {
 
 const char* SignalName(int sig) {
   switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGBUS: return "SIGBUS";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGBUS:
+      return "SIGBUS";
   }
   return "signal";
 }
@@ -187,7 +192,7 @@ DependencyStatus LocalCrashReporter::CheckFolder(const std::string& dir) {
   int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0)
     return errno == EACCES || errno == EPERM || errno == EROFS ? DependencyStatus::UnavailablePermission
-                                                                : DependencyStatus::UnavailableOther;
+                                                               : DependencyStatus::UnavailableOther;
   bool wrote = write(fd, "x", 1) == 1;
   close(fd);
   unlink(probe.c_str());
@@ -274,12 +279,12 @@ std::vector<std::string> LocalCrashReporter::ListEarlierReports() {
   std::sort(reports.begin(), reports.end());
   std::vector<std::string> listed;
   for (const auto& report : reports) {
-    Log::Warning(kSub, "crash report from an earlier run: ", report.string(), " (", SignalLineOf(report), ")");
+    Log::Warning(kSub, "crash report from an earlier run: ", report.string(), " (", SignalLineOf(report),
+                 ")");
     listed.push_back(report.string());
     std::error_code renameError;
     fs::rename(report, report.string() + ".seen", renameError);
-    if (renameError)
-      Log::Error(kSub, "cannot mark ", report.string(), " as seen: ", renameError.message());
+    if (renameError) Log::Error(kSub, "cannot mark ", report.string(), " as seen: ", renameError.message());
   }
   return listed;
 }

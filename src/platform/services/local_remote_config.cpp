@@ -45,7 +45,8 @@ std::string SchemeOf(const std::string& address) {
   auto colon = address.find("://");
   if (colon == std::string::npos) return {};
   std::string scheme = address.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return scheme;
 }
 
@@ -78,12 +79,14 @@ std::string LoggedKey(const std::string& key) {
   std::string out;
   for (size_t i = 0; i < key.size() && i < 64; ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
-    if (c == '\\') out += "\\\\";
+    if (c == '\\')
+      out += "\\\\";
     else if (c < 0x20 || c == 0x7f) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", c);
       out += hex;
-    } else out += char(c);
+    } else
+      out += char(c);
   }
   if (key.size() > 64) out += "...";
   return out;
@@ -216,7 +219,8 @@ FetchResult Download(const std::string& address, double timeoutSeconds, size_t m
     else if (cancel.load())
       r.error = "cancelled";
     else
-      r.error = std::string(curl_easy_strerror(rc)) + (errbuf[0] ? std::string(": ") + errbuf : std::string());
+      r.error =
+          std::string(curl_easy_strerror(rc)) + (errbuf[0] ? std::string(": ") + errbuf : std::string());
     return r;
   }
   if (scheme != "file" && (status < 200 || status > 299)) {
@@ -310,9 +314,8 @@ void LocalRemoteConfig::Fetch(double cacheExpirySeconds, std::function<void()> c
                 });
 #else
   worker_ = std::thread([deliver, address = options_.address, timeout = options_.timeoutSeconds,
-                         maxBytes = options_.maxBodyBytes, cancel = cancel_] {
-    deliver(Download(address, timeout, maxBytes, *cancel));
-  });
+                         maxBytes = options_.maxBodyBytes,
+                         cancel = cancel_] { deliver(Download(address, timeout, maxBytes, *cancel)); });
 #endif
 }
 

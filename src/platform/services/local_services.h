@@ -16,8 +16,8 @@ class MainQueue;
 class PreferenceStore;
 
 struct LocalServiceOptions {
-  std::string crashDir;             // e.g. DefaultDataDir() + "/crashes"
-  RemoteConfigOptions remoteConfig; // address and time-out
+  std::string crashDir;              // e.g. DefaultDataDir() + "/crashes"
+  RemoteConfigOptions remoteConfig;  // address and time-out
   HouseAdTimings ads;
 };
 

@@ -5,10 +5,14 @@ namespace ink {
 
 const char* FetchStatusName(FetchStatus status) {
   switch (status) {
-    case FetchStatus::None: return "none";
-    case FetchStatus::Pending: return "pending";
-    case FetchStatus::Success: return "success";
-    case FetchStatus::Failure: return "failure";
+    case FetchStatus::None:
+      return "none";
+    case FetchStatus::Pending:
+      return "pending";
+    case FetchStatus::Success:
+      return "success";
+    case FetchStatus::Failure:
+      return "failure";
   }
   return "?";
 }

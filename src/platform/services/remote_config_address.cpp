@@ -8,7 +8,6 @@
 #include "platform/assets/data_root.h"
 #include "platform/core/log.h"
 
-
 namespace ink {
 
 namespace {

@@ -21,7 +21,7 @@ struct ServiceHub {
   CrashReporter* crashReporter = nullptr;
   ReviewService* review = nullptr;
   UrlOpener* urlOpener = nullptr;
-  MainQueue* mainQueue = nullptr;         // drained once per frame by the frame loop
+  MainQueue* mainQueue = nullptr;  // drained once per frame by the frame loop
 };
 
 }  // namespace ink

@@ -37,7 +37,11 @@ void WebFrame(void* arg) {
   bool more = loop->frame();
   double ms = emscripten_get_now() - start;
   // The page keeps the first-frame time and a window of frame times for its display and tests.
-  EM_ASM({ if (Module.inkOnFrame) Module.inkOnFrame($0, $1); }, ms, loop->first ? 1 : 0);
+  EM_ASM(
+      {
+        if (Module.inkOnFrame) Module.inkOnFrame($0, $1);
+      },
+      ms, loop->first ? 1 : 0);
   loop->first = false;
   if (!more) {
     emscripten_cancel_main_loop();

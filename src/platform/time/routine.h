@@ -25,9 +25,10 @@
 // A routine ends when its body returns, when it is stopped through its handle or StopAllRoutines,
 // or when its component (or that component's object) is destroyed; its frame is freed then and it
 // never resumes. Destroy counts at once: nothing resumes in the rest of that frame, and the frame is
-// freed before the component is deleted. Deactivating or disabling the owner does not pause it. A routine stopped while it runs (by itself, or by a routine it started) goes on to
-// its next co_await and no further. An exception that leaves a routine is logged and ends it; an
-// exception in an awaited routine reaches the routine that awaits it first.
+// freed before the component is deleted. Deactivating or disabling the owner does not pause it. A routine
+// stopped while it runs (by itself, or by a routine it started) goes on to its next co_await and no further.
+// An exception that leaves a routine is logged and ends it; an exception in an awaited routine reaches the
+// routine that awaits it first.
 //
 // Parameters are copied into the routine's frame: pass values and Ref<T>, not references or raw
 // pointers to scene objects. `this` is safe in a member routine: the routine ends with its owner.
@@ -122,7 +123,8 @@ struct WaitSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
   bool await_suspend(Routine::Handle h) {
-    if (detail::CanWait(h.promise().task)) detail::Suspend(h.promise().task, detail::WaitKind::Seconds, seconds);
+    if (detail::CanWait(h.promise().task))
+      detail::Suspend(h.promise().task, detail::WaitKind::Seconds, seconds);
     return true;
   }
   void await_resume() const noexcept {}

@@ -31,7 +31,7 @@ struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
   uint64_t wait = 0;                    // bumped at every suspension; stale waits never match
   size_t slot = 0;                      // index in the owner's list
   bool invoke = false;
-  bool running = false;                 // inside resume(): freeing waits until it returns
+  bool running = false;  // inside resume(): freeing waits until it returns
   bool finished = false;
   bool stopped = false;
   bool freed = false;
@@ -48,9 +48,15 @@ void Suspend(RoutineTask* task, WaitKind kind, float seconds) {
       if (std::isnan(seconds)) Log::Warning("time", "WaitSeconds(NaN) waits one frame");
       s.Queue(task, s.timed_, time.time + (seconds > 0 ? seconds : 0.0), time.frameCount + 1);
       break;
-    case WaitKind::Frame: s.Queue(task, s.timed_, time.time, time.frameCount + 1); break;
-    case WaitKind::EndOfFrame: s.Queue(task, s.endOfFrame_, 0, 0); break;
-    case WaitKind::FixedStep: s.Queue(task, s.fixed_, 0, 0); break;
+    case WaitKind::Frame:
+      s.Queue(task, s.timed_, time.time, time.frameCount + 1);
+      break;
+    case WaitKind::EndOfFrame:
+      s.Queue(task, s.endOfFrame_, 0, 0);
+      break;
+    case WaitKind::FixedStep:
+      s.Queue(task, s.fixed_, 0, 0);
+      break;
   }
 }
 
@@ -107,7 +113,8 @@ void Routine::promise_type::unhandled_exception() noexcept {
   }
   Component* c = task ? task->owner.get() : nullptr;
   Log::Error("time", "a routine of ", c ? c->TypeName() : "a destroyed component", " on '",
-             c && c->gameObject() ? c->gameObject()->name() : std::string(), "' ended by an exception: ", what);
+             c && c->gameObject() ? c->gameObject()->name() : std::string(),
+             "' ended by an exception: ", what);
 }
 
 std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
@@ -244,8 +251,10 @@ void Scheduler::RunPass(std::vector<Wait>& list, Due&& due) {
   batch_.swap(list);
   for (Wait& w : batch_) {
     if (w.task->freed || w.task->wait != w.wait) continue;
-    if (due(w)) run_.push_back(std::move(w));
-    else list.push_back(std::move(w));  // keeps its place ahead of waits begun during this pass
+    if (due(w))
+      run_.push_back(std::move(w));
+    else
+      list.push_back(std::move(w));  // keeps its place ahead of waits begun during this pass
   }
   batch_.clear();
   for (size_t i = 0; i < run_.size(); ++i) {
@@ -273,9 +282,8 @@ void Scheduler::AfterUpdate(Scene& scene) {
   scene_ = &scene;
   RunReady();
   const Time& time = scene.time();
-  RunPass(timed_, [&time](const Wait& w) {
-    return time.frameCount >= w.frame && time.time + kTimeEpsilon >= w.due;
-  });
+  RunPass(timed_,
+          [&time](const Wait& w) { return time.frameCount >= w.frame && time.time + kTimeEpsilon >= w.due; });
   RunReady();
 }
 

@@ -49,9 +49,9 @@ class Scheduler final : public System {
 
   struct Wait {
     TaskPtr task;
-    uint64_t wait = 0;   // the task's suspension count when it began this wait
-    double due = 0;      // scene time (time waits)
-    int64_t frame = 0;   // first frame that may resume it (time and frame waits)
+    uint64_t wait = 0;  // the task's suspension count when it began this wait
+    double due = 0;     // scene time (time waits)
+    int64_t frame = 0;  // first frame that may resume it (time and frame waits)
   };
 
   RoutineHandle StartTask(Component& owner, Routine routine, bool invoke);
@@ -60,7 +60,8 @@ class Scheduler final : public System {
   void Free(TaskPtr task);
   void Queue(detail::RoutineTask* task, std::vector<Wait>& list, double due, int64_t frame);
   // Resumes the waits of `list` for which `due` holds; the others keep their place.
-  template <class Due> void RunPass(std::vector<Wait>& list, Due&& due);
+  template <class Due>
+  void RunPass(std::vector<Wait>& list, Due&& due);
   void RunReady();
 
   Scene* scene_ = nullptr;  // the scene that owns this system

@@ -19,16 +19,26 @@ float Evaluate(Ease ease, float t) {
   if (t >= 1) return 1;
   const float u = 1 - t;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - u * u;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - u * u * u;
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return (1 - std::cos(t * kPi)) / 2;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - u * u;
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * u * u;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      return 1 - u * u * u;
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return (1 - std::cos(t * kPi)) / 2;
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
       return 1 - c3 * u * u * u + c1 * u * u;  // overshoots a little before settling
@@ -112,8 +122,10 @@ struct PathTween final : TweenState {
     }
     float sum = 0;
     for (size_t i = 1; i < route.size(); ++i) {
-      if (mode == PathMode::ConstantSpeed) sum += total > 0 ? lengths[i] / total : 0;
-      else if (lengths[i] > 1e-6f) sum += 1.0f / float(moving);  // points on the spot take no time
+      if (mode == PathMode::ConstantSpeed)
+        sum += total > 0 ? lengths[i] / total : 0;
+      else if (lengths[i] > 1e-6f)
+        sum += 1.0f / float(moving);  // points on the spot take no time
       reached[i] = sum;
     }
     if (total > 0) reached.back() = 1;
@@ -299,8 +311,8 @@ TweenHandle Tween::Scale(TweenTarget target, Vec3 to, float duration) {
       [](Transform& t, Vec3 v) { t.SetLocalScale(v); }, to, duration);
 }
 
-TweenHandle Tween::Color(TweenTarget owner, std::function<ink::Color()> get, std::function<void(ink::Color)> set,
-                         ink::Color to, float duration) {
+TweenHandle Tween::Color(TweenTarget owner, std::function<ink::Color()> get,
+                         std::function<void(ink::Color)> set, ink::Color to, float duration) {
   if (!get || !set) {
     Log::Warning("tween", "colour tween without getter and setter does nothing");
     return {};
@@ -312,7 +324,8 @@ TweenHandle Tween::Color(TweenTarget owner, std::function<ink::Color()> get, std
   return detail::Add("colour", owner.object(), owner.self(), std::move(t), duration);
 }
 
-TweenHandle Tween::Value(TweenTarget owner, float from, float to, float duration, std::function<void(float)> set) {
+TweenHandle Tween::Value(TweenTarget owner, float from, float to, float duration,
+                         std::function<void(float)> set) {
   if (!set) {
     Log::Warning("tween", "value tween without setter does nothing");
     return {};

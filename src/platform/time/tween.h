@@ -34,7 +34,19 @@
 
 namespace ink {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack };
+enum class Ease {
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  OutBack
+};
 // The eased progress for progress t in [0, 1]; 0 and 1 map to themselves.
 float Evaluate(Ease ease, float t);
 
@@ -44,8 +56,8 @@ enum class PathMode { ConstantSpeed, PerPoint };
 
 }  // namespace ink
 
-INK_ENUM_NAMES(ink::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic", "InSine",
-               "OutSine", "InOutSine", "OutBack");
+INK_ENUM_NAMES(ink::Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic",
+               "InSine", "OutSine", "InOutSine", "OutBack");
 INK_ENUM_NAMES(ink::PathMode, "ConstantSpeed", "PerPoint");
 
 namespace ink {
@@ -80,8 +92,8 @@ class TweenTarget {
   template <class T>
   TweenTarget(const Ref<T>& ref) : TweenTarget(ref.get()) {}
 
-  Object* self() const { return self_; }            // the lifetime of colour and value tweens
-  GameObject* object() const { return object_; }    // whose transform moves
+  Object* self() const { return self_; }          // the lifetime of colour and value tweens
+  GameObject* object() const { return object_; }  // whose transform moves
 
  private:
   Object* self_ = nullptr;
@@ -96,7 +108,7 @@ class TweenHandle {
   TweenHandle& SetEase(Ease ease);
   TweenHandle& SetSnapping(bool snap = true);  // rounds every written component to a whole number
   TweenHandle& OnComplete(std::function<void()> fn);
-  TweenHandle& SetLink(TweenTarget other);     // also ends silently when `other` is destroyed
+  TweenHandle& SetLink(TweenTarget other);  // also ends silently when `other` is destroyed
   // complete = false: stops where it is, without callback. complete = true: writes the end value
   // and runs OnComplete now.
   void Kill(bool complete = false);
@@ -130,7 +142,8 @@ struct Tween {
                            std::function<void(ink::Color)> set, ink::Color to, float duration);
   template <Colored T>
   static TweenHandle Color(T* target, ink::Color to, float duration);
-  static TweenHandle Value(TweenTarget owner, float from, float to, float duration, std::function<void(float)> set);
+  static TweenHandle Value(TweenTarget owner, float from, float to, float duration,
+                           std::function<void(float)> set);
   // World positions from the target's position through `points`.
   static TweenHandle Path(TweenTarget target, std::vector<Vec3> points, float duration,
                           PathMode mode = PathMode::ConstantSpeed);
@@ -160,4 +173,3 @@ TweenHandle Tween::Color(T* target, ink::Color to, float duration) {
 }
 
 }  // namespace ink
-

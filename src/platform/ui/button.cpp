@@ -28,8 +28,8 @@ bool Button::Click() {
     const ClickBinding& b = bindings[i];
     GameObject* target = b.target.get();
     if (!target || target->IsDestroying()) {
-      Log::Error("ui", "button ", gameObject()->name(), ": click binding ", i, " (", b.component, ".", b.operation,
-                 ") has no target");
+      Log::Error("ui", "button ", gameObject()->name(), ": click binding ", i, " (", b.component, ".",
+                 b.operation, ") has no target");
       continue;
     }
     OperationRegistry::Get().Call(*target, b.component, b.operation);  // logs its own failures

@@ -52,7 +52,10 @@ class Button final : public Component {
   void SetPressedLook(bool on) { pressed_ = on; }
 
  private:
-  struct Listener { int id; std::function<void()> fn; };
+  struct Listener {
+    int id;
+    std::function<void()> fn;
+  };
   std::vector<Listener> listeners_;
   int nextListener_ = 1;
   bool pressed_ = false;

@@ -25,9 +25,15 @@ float Canvas::ScaleFactorFor(Vec2 screen) const {
   float sw = screen.x / rw, sh = screen.y / rh;
   float f = 1;
   switch (scaleMode) {
-    case CanvasScaleMode::ShrinkToFit: f = std::min(sw, sh); break;
-    case CanvasScaleMode::MatchWidth: f = sw; break;
-    case CanvasScaleMode::MatchHeight: f = sh; break;
+    case CanvasScaleMode::ShrinkToFit:
+      f = std::min(sw, sh);
+      break;
+    case CanvasScaleMode::MatchWidth:
+      f = sw;
+      break;
+    case CanvasScaleMode::MatchHeight:
+      f = sh;
+      break;
   }
   return f > 1e-6f ? f : 1e-6f;
 }

@@ -15,9 +15,11 @@ struct WidgetFrame;
 struct UiDrawContext {
   DrawList& list;
   const RenderFrame& frame;
-  float scaleFactor = 1;     // pixels per canvas unit
-  float screenHeight = 0;    // pixels
-  Vec2 ToScreen(Vec2 canvasPoint) const { return {canvasPoint.x * scaleFactor, screenHeight - canvasPoint.y * scaleFactor}; }
+  float scaleFactor = 1;   // pixels per canvas unit
+  float screenHeight = 0;  // pixels
+  Vec2 ToScreen(Vec2 canvasPoint) const {
+    return {canvasPoint.x * scaleFactor, screenHeight - canvasPoint.y * scaleFactor};
+  }
 };
 
 class Graphic : public Component {

@@ -38,8 +38,10 @@ Rect GridLayout::CellRect(const Rect& area, int index) const {
   float gridWidth = cols * cellSize.x + (cols - 1) * spacing.x;
   float free = area.width - padding.left - padding.right - gridWidth;
   float left = area.x + padding.left;
-  if (childAlignment == GridAlignment::UpperCenter) left += free * 0.5f;
-  else if (childAlignment == GridAlignment::UpperRight) left += free;
+  if (childAlignment == GridAlignment::UpperCenter)
+    left += free * 0.5f;
+  else if (childAlignment == GridAlignment::UpperRight)
+    left += free;
   float top = area.yMax() - padding.top - row * (cellSize.y + spacing.y);
   return Rect(left + col * (cellSize.x + spacing.x), top - cellSize.y, cellSize.x, cellSize.y);
 }

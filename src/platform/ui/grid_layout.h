@@ -27,7 +27,7 @@ class GridLayout final : public Component {
   Vec2 cellSize{200, 200};
   Vec2 spacing{0, 0};
   RectOffset padding;
-  int columns = 0;  // 0: as many as fit the width (at least 1)
+  int columns = 0;                                            // 0: as many as fit the width (at least 1)
   GridAlignment childAlignment = GridAlignment::UpperCenter;  // where a narrower grid sits
 
   void Reflect(FieldVisitor& v) override;

@@ -10,8 +10,8 @@ class GameObject;
 
 // What a handler is told (the raw input events are ink::PointerEvent in input/input.h).
 struct PointerEventData {
-  Vec2 position;     // screen pixels, y down
-  int fingerId = 0;  // as Input reports it: 0 for the first finger, -1 for the mouse
+  Vec2 position;                 // screen pixels, y down
+  int fingerId = 0;              // as Input reports it: 0 for the first finger, -1 for the mouse
   GameObject* target = nullptr;  // the object receiving the event
 };
 

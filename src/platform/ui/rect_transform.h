@@ -19,8 +19,8 @@ class GameObject;
 // A laid-out widget. Local coordinates are canvas units in the widget's own frame (its scale and
 // its parents' scales not yet applied); `offset` and `scale` map them onto the canvas.
 struct WidgetFrame {
-  Rect rect;            // x, y = bottom-left corner, canvas units, y up
-  Vec2 offset{0, 0};    // canvas point = offset + scale * local point (per axis)
+  Rect rect;          // x, y = bottom-left corner, canvas units, y up
+  Vec2 offset{0, 0};  // canvas point = offset + scale * local point (per axis)
   Vec2 scale{1, 1};
 
   Vec2 ToCanvas(Vec2 local) const { return {offset.x + scale.x * local.x, offset.y + scale.y * local.y}; }
@@ -43,7 +43,10 @@ class RectTransform final : public Component {
 
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(Vec2 p);
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+  }
   // Anchors at one point of the parent with this size and position (the common fixed-size case).
   void Place(Vec2 anchor, Vec2 size, Vec2 position = {0, 0}, Vec2 pivotAt = {0.5f, 0.5f});
   // Fills the parent, inset by `insetMin` (left, bottom) and `insetMax` (right, top).

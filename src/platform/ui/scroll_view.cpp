@@ -65,8 +65,10 @@ void ScrollView::ScrollIntoView(const GameObject& child) {
   // Compare in canvas units: both frames map onto the same canvas.
   Rect view = viewFrame.Visible(), item = childFrame.Visible();
   float unitsPerCanvas = viewFrame.scale.y != 0 ? 1.0f / viewFrame.scale.y : 1.0f;
-  if (item.yMax() > view.yMax()) SetScrollOffset(scrollOffset() - (item.yMax() - view.yMax()) * unitsPerCanvas);
-  else if (item.y < view.y) SetScrollOffset(scrollOffset() + (view.y - item.y) * unitsPerCanvas);
+  if (item.yMax() > view.yMax())
+    SetScrollOffset(scrollOffset() - (item.yMax() - view.yMax()) * unitsPerCanvas);
+  else if (item.y < view.y)
+    SetScrollOffset(scrollOffset() + (view.y - item.y) * unitsPerCanvas);
 }
 
 void ScrollView::BeginDrag() {

@@ -24,17 +24,31 @@ float QuantizeSize(float px) { return std::exp2(std::round(std::log2(px) * 8) / 
 
 TextAlign HorizontalOf(TextAnchor a) {
   switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return TextAlign::Left;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return TextAlign::Right;
-    default: return TextAlign::Center;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft:
+      return TextAlign::Left;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+      return TextAlign::Right;
+    default:
+      return TextAlign::Center;
   }
 }
 
 TextVAlign VerticalOf(TextAnchor a) {
   switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return TextVAlign::Top;
-    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return TextVAlign::Bottom;
-    default: return TextVAlign::Middle;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+      return TextVAlign::Top;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+      return TextVAlign::Bottom;
+    default:
+      return TextVAlign::Middle;
   }
 }
 
@@ -116,7 +130,8 @@ void Text::Draw(UiDrawContext& ctx, const WidgetFrame& frame, Color tint) {
       v.position = ctx.ToScreen(frame.ToCanvas(p));
       r.vertices[i] = v;
     }
-    for (uint32_t j = 0; j < cmd.indexCount; ++j) r.indices[j] = scratch.indices()[cmd.firstIndex + j] + r.baseIndex;
+    for (uint32_t j = 0; j < cmd.indexCount; ++j)
+      r.indices[j] = scratch.indices()[cmd.firstIndex + j] + r.baseIndex;
   }
 }
 

@@ -22,7 +22,8 @@ bool HasPointerHandler(const GameObject& o) {
   for (size_t i = 0; i < o.componentCount(); ++i) {
     Component* c = o.component(i);
     if (!c->IsActiveAndEnabled()) continue;
-    if (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) || dynamic_cast<Button*>(c))
+    if (dynamic_cast<PointerDownHandler*>(c) || dynamic_cast<PointerUpHandler*>(c) ||
+        dynamic_cast<Button*>(c))
       return true;
   }
   return false;
@@ -77,7 +78,9 @@ std::vector<UI::Entry> UI::Collect(Vec2 screen) const {
   std::vector<Entry> out;
   for (Canvas* canvas : canvases) {
     float f = canvas->ScaleFactorFor(screen);
-    auto toScreen = [&](const Rect& r) { return Rect(r.x * f, screen.y - r.yMax() * f, r.width * f, r.height * f); };
+    auto toScreen = [&](const Rect& r) {
+      return Rect(r.x * f, screen.y - r.yMax() * f, r.width * f, r.height * f);
+    };
 
     struct Walker {
       std::vector<Entry>& out;
@@ -97,7 +100,8 @@ std::vector<UI::Entry> UI::Collect(Vec2 screen) const {
           GameObject* c = o.child(i);
           if (!c->activeSelf() || c->IsDestroying()) continue;
           int at = index++;
-          if (auto* nested = c->GetComponent<Canvas>(); nested && nested->enabled()) continue;  // its own root
+          if (auto* nested = c->GetComponent<Canvas>(); nested && nested->enabled())
+            continue;  // its own root
           Visit(*c, layout::ChildFrame(frame, o, *c, at), childClipped, childClip);
         }
       }
@@ -170,7 +174,8 @@ void UI::ProcessPointer(const PointerState& state) {
     if (sendUp && target && target->activeInHierarchy()) {
       PointerEventData e{state.position, fingerId_, target};
       for (auto& h : HandlersOf<PointerUpHandler>(*target))
-        if (Component* c = h.get(); c && c->IsActiveAndEnabled()) dynamic_cast<PointerUpHandler*>(c)->OnPointerUp(e);
+        if (Component* c = h.get(); c && c->IsActiveAndEnabled())
+          dynamic_cast<PointerUpHandler*>(c)->OnPointerUp(e);
     }
     tracking_ = false;
     dragging_ = false;
@@ -196,7 +201,8 @@ void UI::ProcessPointer(const PointerState& state) {
       if (b && b->IsActiveAndEnabled()) b->SetPressedLook(true);
       PointerEventData e{state.position, fingerId_, target};
       for (auto& h : HandlersOf<PointerDownHandler>(*target))
-        if (Component* c = h.get(); c && c->IsActiveAndEnabled()) dynamic_cast<PointerDownHandler*>(c)->OnPointerDown(e);
+        if (Component* c = h.get(); c && c->IsActiveAndEnabled())
+          dynamic_cast<PointerDownHandler*>(c)->OnPointerDown(e);
     }
   }
 
@@ -270,8 +276,8 @@ void UI::AfterUpdate(Scene& scene) {
   if (source_) {
     ProcessPointer(source_(scene));
   } else if (const Input* input = scene.GetSystem<Input>()) {
-    ProcessPointer({input->GetPointerDown(), input->GetPointer(), input->GetPointerUp(), input->pointerPosition(),
-                    input->fingerId()});
+    ProcessPointer({input->GetPointerDown(), input->GetPointer(), input->GetPointerUp(),
+                    input->pointerPosition(), input->fingerId()});
     // The wheel scrolls the scroll view under the pointer, as a drag of one notch would.
     if (input->wheel() != 0) {
       Graphic* hit = Raycast(input->pointerPosition());

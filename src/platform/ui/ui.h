@@ -76,9 +76,9 @@ class UI final : public System {
   struct Entry {
     GameObject* object;
     WidgetFrame frame;
-    Rect screen;      // visible rectangle in pixels, clipped
+    Rect screen;  // visible rectangle in pixels, clipped
     bool clipped;
-    Rect clip;        // pixels, when clipped
+    Rect clip;  // pixels, when clipped
     const Canvas* canvas;
   };
   // Every active widget object under enabled canvases, parents before children, laid out for a
@@ -97,7 +97,7 @@ class UI final : public System {
   PointerSource source_;
   int overlayId_ = 0;
   const RenderSystem* overlayOwner_ = nullptr;  // the render system the overlay was added to
-  std::shared_ptr<bool> overlayAlive_;           // cleared when this system goes; the overlay checks it
+  std::shared_ptr<bool> overlayAlive_;          // cleared when this system goes; the overlay checks it
   Vec2 pointer_{};
   Vec2 pressPos_{};
   Vec2 lastPos_{};

@@ -1,8 +1,9 @@
 // The bomb: its push law through the real routine and world, the timeline of a contact explosion,
 // the "ActiveBoom" case with two characters, the show-only Explose, and tags it ignores.
+#include "actors/boom.h"
+
 #include <gtest/gtest.h>
 
-#include "actors/boom.h"
 #include "actors/player.h"
 #include "platform/physics/body.h"
 #include "platform/render/animation_player.h"
@@ -86,11 +87,10 @@ TEST_P(BombPush, IsTheFirstMultipleOfTheDistanceReaching50000) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Law, BombPush,
-                         ::testing::Values(PushCase{{10, 0}, {50000, 0}},   // k = 5000 reaches exactly 50000
-                                           PushCase{{7, 0}, {56000, 0}},    // k = 7000 gives 49000, still short
-                                           PushCase{{30, 0}, {60000, 0}},   // k = 2000 already beyond
-                                           PushCase{{-3, 4}, {-30000, 40000}},
-                                           PushCase{{0, -3}, {0, -51000}},
+                         ::testing::Values(PushCase{{10, 0}, {50000, 0}},  // k = 5000 reaches exactly 50000
+                                           PushCase{{7, 0}, {56000, 0}},  // k = 7000 gives 49000, still short
+                                           PushCase{{30, 0}, {60000, 0}},  // k = 2000 already beyond
+                                           PushCase{{-3, 4}, {-30000, 40000}}, PushCase{{0, -3}, {0, -51000}},
                                            PushCase{{0, 0}, {0, 50000}}));  // on the bomb: straight up
 
 // The search as it is told: try k = 2000, 3000, ... until |d·k| reaches 50000.
@@ -101,8 +101,8 @@ Vec2 WalkedPush(Vec2 d) {
 }
 
 TEST(Bomb, PushLawGivesWhatTheStepwiseSearchGivesAtAnyDistance) {
-  for (Vec2 d : {Vec2{0.001f, 0}, Vec2{0, -0.0123f}, Vec2{0.37f, 0.2f}, Vec2{1, 0}, Vec2{-4.99f, 0}, Vec2{5, 0},
-                 Vec2{3, -4}, Vec2{24.99f, 0}, Vec2{0, 25}, Vec2{17.5f, 17.5f}, Vec2{-1000, 3}}) {
+  for (Vec2 d : {Vec2{0.001f, 0}, Vec2{0, -0.0123f}, Vec2{0.37f, 0.2f}, Vec2{1, 0}, Vec2{-4.99f, 0},
+                 Vec2{5, 0}, Vec2{3, -4}, Vec2{24.99f, 0}, Vec2{0, 25}, Vec2{17.5f, 17.5f}, Vec2{-1000, 3}}) {
     SCOPED_TRACE(::testing::Message() << d);
     EXPECT_EQ(Boom::PushVector(d), WalkedPush(d));
   }
@@ -158,7 +158,8 @@ TEST_P(BombIgnores, ContactsOfOtherTags) {
   EXPECT_TRUE(w.sounds->played.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, BombIgnores, ::testing::Values("Untagged", "Finish", "Respawn", "Bullet", "Connect"));
+INSTANTIATE_TEST_SUITE_P(Tags, BombIgnores,
+                         ::testing::Values("Untagged", "Finish", "Respawn", "Bullet", "Connect"));
 
 TEST(Bomb, ActiveBoomKillsEveryCharacterAtOnceAndThrowsEachAway) {
   PropsWorld w(kFrame60);

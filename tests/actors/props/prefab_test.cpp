@@ -66,7 +66,8 @@ TEST_P(PropPrefab, LoadsAndSettlesWithoutAComplaint) {
     if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.subsystem << ": " << line.text;
   if (*c.behaviour) {
     bool found = false;
-    for (size_t i = 0; i < root->componentCount(); ++i) found |= root->component(i)->TypeName() == std::string(c.behaviour);
+    for (size_t i = 0; i < root->componentCount(); ++i)
+      found |= root->component(i)->TypeName() == std::string(c.behaviour);
     EXPECT_TRUE(found) << c.behaviour << " on the root";
   }
   for (Collider* collider : root->GetComponentsInChildren<Collider>())
@@ -75,22 +76,25 @@ TEST_P(PropPrefab, LoadsAndSettlesWithoutAComplaint) {
     EXPECT_TRUE(math::IsFinite(body->position())) << body->gameObject()->name();
   for (SpriteRenderer* sprite : root->GetComponentsInChildren<SpriteRenderer>(true)) {
     if (sprite->sprite.empty()) continue;
-    EXPECT_TRUE(std::filesystem::exists(Assets::Main().root() / "sprites" / sprite->sprite)) << sprite->sprite;
+    EXPECT_TRUE(std::filesystem::exists(Assets::Main().root() / "sprites" / sprite->sprite))
+        << sprite->sprite;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Props, PropPrefab,
-    ::testing::Values(PrefabCase{"Bomb", "Boom"}, PrefabCase{"AerialBomb", "Boom"}, PrefabCase{"Bullet", "Bullet"},
-                      PrefabCase{"Arrow", "Arow"}, PrefabCase{"Cup", "Cup"}, PrefabCase{"Dog", "Dog"},
-                      PrefabCase{"Ball", "Ball"}, PrefabCase{"House", "House"}, PrefabCase{"Mountain", "Moutain"},
-                      PrefabCase{"Portal", "PortMove"}, PrefabCase{"Tank102", "Tank102"}, PrefabCase{"Tank", ""},
-                      PrefabCase{"TV", "TVvsOdien"}, PrefabCase{"PowerSocket", "TVvsOdien"},
-                      PrefabCase{"Spinner", "Rotate"}, PrefabCase{"SwitchOff", "DestroyOnFinish"},
-                      PrefabCase{"Gun", ""}, PrefabCase{"Bow", ""}, PrefabCase{"BomberPlane", ""}, PrefabCase{"Car", ""},
-                      PrefabCase{"Saw", ""}, PrefabCase{"Enemy", ""}, PrefabCase{"Ninja", ""}, PrefabCase{"Tornado", ""},
-                      PrefabCase{"Cage", "DestroyOnFinish"}, PrefabCase{"Heart", "DestroyOnFinish"},
-                      PrefabCase{"Helicopter", "TVvsOdien"}, PrefabCase{"Balloon", ""}),
+    ::testing::Values(PrefabCase{"Bomb", "Boom"}, PrefabCase{"AerialBomb", "Boom"},
+                      PrefabCase{"Bullet", "Bullet"}, PrefabCase{"Arrow", "Arow"}, PrefabCase{"Cup", "Cup"},
+                      PrefabCase{"Dog", "Dog"}, PrefabCase{"Ball", "Ball"}, PrefabCase{"House", "House"},
+                      PrefabCase{"Mountain", "Moutain"}, PrefabCase{"Portal", "PortMove"},
+                      PrefabCase{"Tank102", "Tank102"}, PrefabCase{"Tank", ""}, PrefabCase{"TV", "TVvsOdien"},
+                      PrefabCase{"PowerSocket", "TVvsOdien"}, PrefabCase{"Spinner", "Rotate"},
+                      PrefabCase{"SwitchOff", "DestroyOnFinish"}, PrefabCase{"Gun", ""},
+                      PrefabCase{"Bow", ""}, PrefabCase{"BomberPlane", ""}, PrefabCase{"Car", ""},
+                      PrefabCase{"Saw", ""}, PrefabCase{"Enemy", ""}, PrefabCase{"Ninja", ""},
+                      PrefabCase{"Tornado", ""}, PrefabCase{"Cage", "DestroyOnFinish"},
+                      PrefabCase{"Heart", "DestroyOnFinish"}, PrefabCase{"Helicopter", "TVvsOdien"},
+                      PrefabCase{"Balloon", ""}),
     [](const ::testing::TestParamInfo<PrefabCase>& i) { return std::string(i.param.name); });
 
 TEST(BombPrefab, ExplosionWaitsAtSpeedZeroUntilTheBombGoesOff) {

@@ -38,8 +38,9 @@ TEST(Arrow, HittingAnythingButACharacterDropsAtHalfGravityWithNothingFrozen) {
   };
   // The drawn line is a dynamic body; walls and ground are static; a "Player" tag alone does not
   // make a character.
-  for (const Case& c : {Case{"line", BodyType::Dynamic, "Respawn"}, Case{"wall", BodyType::Static, "Untagged"},
-                        Case{"stray part", BodyType::Static, "Player"}}) {
+  for (const Case& c :
+       {Case{"line", BodyType::Dynamic, "Respawn"}, Case{"wall", BodyType::Static, "Untagged"},
+        Case{"stray part", BodyType::Static, "Player"}}) {
     SCOPED_TRACE(c.what);
     PropsWorld w;
     w.Box(c.what, {0, 3}, {0.2f, 2}, c.type, c.tag)->SetGravityScale(0);

@@ -1,6 +1,7 @@
 // Shared by the tests of the bomb, attacker, driven-body and objective levels: the whole play set-up
 // (physics, line drawer, flow controller, recording screens and sound) on the fixture levels of
-// tests/fixtures/bombs_attackers_cars_goals, with layouts whose root script and fields each test case chooses.
+// tests/fixtures/bombs_attackers_cars_goals, with layouts whose root script and fields each test case
+// chooses.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -37,10 +38,11 @@ class LevelsB : public ::testing::Test {
     world.Frames(1);
     ASSERT_TRUE(level()->started());
   }
-  // Writes level n from a layout of tests/fixtures/bombs_attackers_cars_goals/layouts and loads it. "@Level" becomes
-  // the class name; "@Fields" the script's own fields, written as `, "Name": value` pairs.
+  // Writes level n from a layout of tests/fixtures/bombs_attackers_cars_goals/layouts and loads it. "@Level"
+  // becomes the class name; "@Fields" the script's own fields, written as `, "Name": value` pairs.
   void LoadLayout(int n, const std::string& layout, const std::string& fields = "") {
-    std::ifstream in(std::string(INK_TEST_FIXTURES "/bombs_attackers_cars_goals/layouts/") + layout + ".json");
+    std::ifstream in(std::string(INK_TEST_FIXTURES "/bombs_attackers_cars_goals/layouts/") + layout +
+                     ".json");
     std::stringstream text;
     text << in.rdbuf();
     std::string json = text.str();

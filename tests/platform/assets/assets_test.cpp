@@ -1,4 +1,6 @@
 // Resource paths: which are accepted, where they lead, and the project's layer names.
+#include "platform/assets/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/assets/assets.h"
 #include "platform/assets/data_root.h"
 #include "support/temp_dir.h"
 
@@ -22,11 +23,24 @@ TEST(AssetsTest, ResourcePathsStayInsideTheRoot) {
     bool valid;
   };
   const Row rows[] = {
-      {"Level/Level12", true},     {"Hint/HintLevel4", true}, {"prefabs/Stick-Man_2", true}, {"a", true},
-      {"", false},                 {"/Level/Level1", false},  {"Level/", false},             {"Level//Level1", false},
-      {"../Level1", false},        {"Level/../../x", false},  {"Level/Level1.json", false},  {"Level\\Level1", false},
-      {"Level/Level 1", false},    {"C:/Level1", false},      {"Level/Lévél", false},        {"~/x", false},
-      {"Level/Level1\n", false},   {"%2e%2e/x", false},
+      {"Level/Level12", true},
+      {"Hint/HintLevel4", true},
+      {"prefabs/Stick-Man_2", true},
+      {"a", true},
+      {"", false},
+      {"/Level/Level1", false},
+      {"Level/", false},
+      {"Level//Level1", false},
+      {"../Level1", false},
+      {"Level/../../x", false},
+      {"Level/Level1.json", false},
+      {"Level\\Level1", false},
+      {"Level/Level 1", false},
+      {"C:/Level1", false},
+      {"Level/Lévél", false},
+      {"~/x", false},
+      {"Level/Level1\n", false},
+      {"%2e%2e/x", false},
   };
   Assets assets("/srv/game/assets");
   for (const Row& r : rows) {
@@ -59,7 +73,10 @@ TEST(DataRootTest, FoundFromTheExecutablesPlace) {
   makeRoot(top / "usr" / "share" / "inkshield");
   fs::create_directories(top / "usr" / "bin");
   fs::create_directories(top / "elsewhere" / "bin");
-  struct Case { fs::path exe; fs::path root; };
+  struct Case {
+    fs::path exe;
+    fs::path root;
+  };
   const Case cases[] = {
       {top / "build" / "inkshield", top / "build"},
       {top / "build" / "tests" / "test_flow", top / "build"},
@@ -76,8 +93,8 @@ TEST(AssetsTest, LayerNamesComeFromTheProjectFile) {
   EXPECT_EQ(assets.LayerByName("Ignore Raycast"), 2);
   EXPECT_EQ(assets.LayerByName("Player"), 9);
   EXPECT_EQ(assets.LayerByName("Nothing"), std::nullopt);
-  EXPECT_EQ(assets.LayerNames(),
-            (std::vector<std::string>{"Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Line", "Player"}));
+  EXPECT_EQ(assets.LayerNames(), (std::vector<std::string>{"Default", "TransparentFX", "Ignore Raycast",
+                                                           "Water", "UI", "Line", "Player"}));
 
   // Moving the root forgets them; a folder without the file knows only layer 0.
   assets.SetRoot(fs::temp_directory_path() / "ink_no_such_assets");

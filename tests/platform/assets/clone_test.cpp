@@ -154,8 +154,9 @@ TEST_F(CloneTest, DyingPartsAndUnregisteredClassesAreLeftOut) {
   ASSERT_EQ(c->GetComponents<Marker>().size(), 1u);
   EXPECT_EQ(c->GetComponent<Marker>()->value, 6);
   EXPECT_EQ(c->GetComponent<Unlisted>(), nullptr);
-  EXPECT_TRUE(log.Contains("cannot copy component Unlisted of \"Child\": the class is not registered "
-                           "(INK_REGISTER_COMPONENT)"));
+  EXPECT_TRUE(
+      log.Contains("cannot copy component Unlisted of \"Child\": the class is not registered "
+                   "(INK_REGISTER_COMPONENT)"));
   EXPECT_NE(c->GetComponent<Linker>(), nullptr);
   // The reference to the dying Leaf is not redirected anywhere inside the copy.
   EXPECT_EQ(copy->GetComponent<Gadget>()->targets[4].get(), leaf);

@@ -86,8 +86,9 @@ TEST_F(FieldVisitorsTest, ApplyStopsAndReportsWhenFieldsDoNotFit) {
   Gadget g;  // its first field is a bool as well, so the mismatch shows at the second
   LogCapture log;
   EXPECT_FALSE(snap.Apply(g));
-  EXPECT_TRUE(log.Contains("field values of Gadget do not fit its fields (at \"count\"); Reflect must visit the "
-                           "same fields on every instance"));
+  EXPECT_TRUE(
+      log.Contains("field values of Gadget do not fit its fields (at \"count\"); Reflect must visit the "
+                   "same fields on every instance"));
   // Applying in order makes even a state-dependent Reflect repeatable.
   a.extra = true;
   a.more = 3;
@@ -112,7 +113,8 @@ TEST_F(FieldVisitorsTest, DumpShowsEveryFieldAsText) {
             "targets: [GameObject \"Door\", none]\n"
             "moods: [Sleepy]\n"
             "binding: {target: GameObject \"Door\", operation: \"Open\", count: 2}\n"
-            "bindings: [{target: none, operation: \"A\", count: 1}, {target: GameObject \"Door\", operation: \"B\", "
+            "bindings: [{target: none, operation: \"A\", count: 1}, {target: GameObject \"Door\", operation: "
+            "\"B\", "
             "count: 0}]\n");
 }
 
@@ -120,12 +122,13 @@ TEST_F(FieldVisitorsTest, TreeDumpListsObjectsAndComponents) {
   door->SetActive(false);
   doorMarker->value = 3;
   scene.CreateObject("Knob", door)->SetLayer(8);
-  EXPECT_EQ(DumpTree(*door),
-            "\"Door\" tag Untagged, layer 0, inactive, position (0, 0, 0), rotation (0, 0, 0), scale (1, 1, 1)\n"
-            "  Marker\n"
-            "    value: 3\n"
-            "    label: \"\"\n"
-            "  \"Knob\" tag Untagged, layer 8, position (0, 0, 0), rotation (0, 0, 0), scale (1, 1, 1)\n");
+  EXPECT_EQ(
+      DumpTree(*door),
+      "\"Door\" tag Untagged, layer 0, inactive, position (0, 0, 0), rotation (0, 0, 0), scale (1, 1, 1)\n"
+      "  Marker\n"
+      "    value: 3\n"
+      "    label: \"\"\n"
+      "  \"Knob\" tag Untagged, layer 8, position (0, 0, 0), rotation (0, 0, 0), scale (1, 1, 1)\n");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Templates into scenes: the tree as the file gives it, every field and reference set before the
 // first Awake, Awake in tree order, prefabs with overrides, placement.
+#include "platform/assets/instantiate.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/assets/assets.h"
-#include "platform/assets/instantiate.h"
 #include "platform/assets/test_components.h"
 #include "platform/scene/scene.h"
 

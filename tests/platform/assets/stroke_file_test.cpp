@@ -46,12 +46,13 @@ const std::string kTooLong = Points(kMaxLinePoints + 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadStrokeFile,
-    ::testing::Values(BadFile{"folder", nullptr, "folder"}, BadFile{"huge.json", "[[1e400, 0], [1, 1]]", "not JSON"},
-                      BadFile{"huge2.json", "[[3e38, 0], [1e39, 1]]", "not a finite number"},
-                      BadFile{"empty.json", "", "not JSON"}, BadFile{"text.json", "[[0, 0], [1, \"a\"]]", "/1"},
-                      BadFile{"object.json", "{\"stroke\": []}", "\"points\""},
-                      BadFile{"deep.json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", "/0"},
-                      BadFile{"long.json", kTooLong.c_str(), "at most 400"}),
+    ::testing::Values(
+        BadFile{"folder", nullptr, "folder"}, BadFile{"huge.json", "[[1e400, 0], [1, 1]]", "not JSON"},
+        BadFile{"huge2.json", "[[3e38, 0], [1e39, 1]]", "not a finite number"},
+        BadFile{"empty.json", "", "not JSON"}, BadFile{"text.json", "[[0, 0], [1, \"a\"]]", "/1"},
+        BadFile{"object.json", "{\"stroke\": []}", "\"points\""},
+        BadFile{"deep.json", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", "/0"},
+        BadFile{"long.json", kTooLong.c_str(), "at most 400"}),
     [](const auto& info) {
       std::string n = info.param.name;
       return n.substr(0, n.find('.'));
@@ -77,9 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"formatString.json", R"({"format": "1", "level": 1, "seed": 1, "stroke": []})", "format 1"},
         BadFile{"formatNull.json", R"({"format": null, "level": 1, "seed": 1, "stroke": []})", "format 1"},
         BadFile{"formatFloat.json", R"({"format": 1.5, "level": 1, "seed": 1, "stroke": []})", "format 1"},
-        BadFile{"level.json", R"({"format": 1, "level": 18446744073709551615, "seed": 1, "stroke": []})", "/level"},
+        BadFile{"level.json", R"({"format": 1, "level": 18446744073709551615, "seed": 1, "stroke": []})",
+                "/level"},
         BadFile{"seed.json", R"({"format": 1, "level": 1, "seed": -1, "stroke": []})", "/seed"},
-        BadFile{"strokeHuge.json", R"({"format": 1, "level": 1, "seed": 1, "stroke": [[1e400, 0]]})", "not JSON"},
+        BadFile{"strokeHuge.json", R"({"format": 1, "level": 1, "seed": 1, "stroke": [[1e400, 0]]})",
+                "not JSON"},
         BadFile{"strokeMissing.json", R"({"format": 1, "level": 1, "seed": 1})", "/stroke"}),
     [](const auto& info) {
       std::string n = info.param.name;

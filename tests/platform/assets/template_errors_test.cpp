@@ -45,23 +45,39 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"NotJson", {{"Level/Bad", R"({"format": 1, "root": {"name": }})"}},
-     {"{root}/Level/Bad.json: parse error at line 1, ..."}, 1},
-    {"NotAnObject", {{"Level/Bad", "[1, 2]"}},
-     {"{root}/Level/Bad.json: expected an object with \"format\" and \"root\", got an array of 2"}, 1},
-    {"MissingFormat", {{"Level/Bad", R"({"root": {"name": "a"}})"}},
-     {"{root}/Level/Bad.json: missing \"format\" (the template format version, 1)"}, 1},
-    {"NewerFormat", {{"Level/Bad", R"({"format": 2, "root": {}})"}},
-     {"{root}/Level/Bad.json: /format: format 2 is newer than this build reads (1)"}, 1},
-    {"MissingRootAndUnknownKey", {{"Level/Bad", R"({"format": 1, "rooot": {}})"}},
+    {"NotJson",
+     {{"Level/Bad", R"({"format": 1, "root": {"name": }})"}},
+     {"{root}/Level/Bad.json: parse error at line 1, ..."},
+     1},
+    {"NotAnObject",
+     {{"Level/Bad", "[1, 2]"}},
+     {"{root}/Level/Bad.json: expected an object with \"format\" and \"root\", got an array of 2"},
+     1},
+    {"MissingFormat",
+     {{"Level/Bad", R"({"root": {"name": "a"}})"}},
+     {"{root}/Level/Bad.json: missing \"format\" (the template format version, 1)"},
+     1},
+    {"NewerFormat",
+     {{"Level/Bad", R"({"format": 2, "root": {}})"}},
+     {"{root}/Level/Bad.json: /format: format 2 is newer than this build reads (1)"},
+     1},
+    {"MissingRootAndUnknownKey",
+     {{"Level/Bad", R"({"format": 1, "rooot": {}})"}},
      {"{root}/Level/Bad.json: /rooot: unknown key \"rooot\" (keys: format, root)",
-      "{root}/Level/Bad.json: missing \"root\" (the root node)"}, 2},
-    {"DuplicateJsonKey", {{"Level/Bad", R"({"format": 1, "root": {"children": [{}, {"name": "a", "name": "b"}]}})"}},
-     {"{root}/Level/Bad.json: /root/children/1/name: duplicate key \"name\""}, 1},
-    {"ChildNotANode", {{"Level/Bad", Doc(R"({"children": [{}, 3]})")}},
-     {"{root}/Level/Bad.json: /root/children/1: expected a node object, got 3"}, 1},
-    {"UnknownNodeKey", {{"Level/Bad", Doc(R"({"postion": [1, 2]})")}},
-     {"{root}/Level/Bad.json: /root/postion: unknown node key \"postion\" (keys: name, id, tag, ...)"}, 1},
+      "{root}/Level/Bad.json: missing \"root\" (the root node)"},
+     2},
+    {"DuplicateJsonKey",
+     {{"Level/Bad", R"({"format": 1, "root": {"children": [{}, {"name": "a", "name": "b"}]}})"}},
+     {"{root}/Level/Bad.json: /root/children/1/name: duplicate key \"name\""},
+     1},
+    {"ChildNotANode",
+     {{"Level/Bad", Doc(R"({"children": [{}, 3]})")}},
+     {"{root}/Level/Bad.json: /root/children/1: expected a node object, got 3"},
+     1},
+    {"UnknownNodeKey",
+     {{"Level/Bad", Doc(R"({"postion": [1, 2]})")}},
+     {"{root}/Level/Bad.json: /root/postion: unknown node key \"postion\" (keys: name, id, tag, ...)"},
+     1},
     {"NodeValuesOfWrongType",
      {{"Level/Bad", Doc(R"({"name": 3, "tag": "", "active": "yes", "position": [1], "rotation": "ninety",
                             "scale": [1, 2, 3, 4], "children": {}})")}},
@@ -73,28 +89,38 @@ const Case kCases[] = {
       "{root}/Level/Bad.json: /root/scale: expected a number, [x, y] or [x, y, z], got an array of 4",
       "{root}/Level/Bad.json: /root/children: expected an array of nodes, got an empty object"},
      7},
-    {"LayerOutOfRangeAndUnnamed", {{"Level/Bad", Doc(R"({"layer": 40, "children": [{"layer": "Water"}]})")}},
+    {"LayerOutOfRangeAndUnnamed",
+     {{"Level/Bad", Doc(R"({"layer": 40, "children": [{"layer": "Water"}]})")}},
      {"{root}/Level/Bad.json: /root/layer: layer 40 out of range 0..31",
       "{root}/Level/Bad.json: /root/children/0/layer: unknown layer \"Water\" (layers: Default)"},
      2},
     {"UnknownLayerName",
      {{"project", R"({"layers": ["Default", "", "Line"]})"}, {"Level/Bad", Doc(R"({"layer": "Lava"})")}},
-     {"{root}/Level/Bad.json: /root/layer: unknown layer \"Lava\" (layers: Default, Line)"}, 1},
+     {"{root}/Level/Bad.json: /root/layer: unknown layer \"Lava\" (layers: Default, Line)"},
+     1},
     {"UnknownTagName",
      {{"project", R"({"tags": ["Untagged", "Finish", "Player"]})"},
       {"Level/Bad", Doc(R"({"tag": "Player", "children": [{"tag": "Finsh"}, {"tag": "Untagged"}]})")}},
-     {"{root}/Level/Bad.json: /root/children/0/tag: unknown tag \"Finsh\" (tags: Untagged, Finish, Player)"}, 1},
-    {"UnknownComponentClass", {{"Level/Bad", Doc(R"({"components": [{"type": "Gadgte", "speed": 1}, {"type": "Nothing"}]})")}},
-     {"{root}/Level/Bad.json: /root/components/0/type: unknown component class \"Gadgte\" (did you mean Gadget?)",
+     {"{root}/Level/Bad.json: /root/children/0/tag: unknown tag \"Finsh\" (tags: Untagged, Finish, Player)"},
+     1},
+    {"UnknownComponentClass",
+     {{"Level/Bad", Doc(R"({"components": [{"type": "Gadgte", "speed": 1}, {"type": "Nothing"}]})")}},
+     {"{root}/Level/Bad.json: /root/components/0/type: unknown component class \"Gadgte\" (did you mean "
+      "Gadget?)",
       "{root}/Level/Bad.json: /root/components/1/type: unknown component class \"Nothing\""},
      2},
-    {"ComponentWithoutType", {{"Level/Bad", Doc(R"({"components": [{"speed": 1}, "Gadget"]})")}},
+    {"ComponentWithoutType",
+     {{"Level/Bad", Doc(R"({"components": [{"speed": 1}, "Gadget"]})")}},
      {"{root}/Level/Bad.json: /root/components/0: missing \"type\" (the component class name)",
-      "{root}/Level/Bad.json: /root/components/1: expected a component object {\"type\": \"ClassName\", ...}, got "
+      "{root}/Level/Bad.json: /root/components/1: expected a component object {\"type\": \"ClassName\", "
+      "...}, got "
       "\"Gadget\""},
      2},
-    {"UnknownFieldName", {{"Level/Bad", Doc(R"({"components": [{"type": "Marker", "valeu": 3}]})")}},
-     {"{root}/Level/Bad.json: /root/components/0/valeu: unknown field \"valeu\" of Marker (fields: value, label)"}, 1},
+    {"UnknownFieldName",
+     {{"Level/Bad", Doc(R"({"components": [{"type": "Marker", "valeu": 3}]})")}},
+     {"{root}/Level/Bad.json: /root/components/0/valeu: unknown field \"valeu\" of Marker (fields: value, "
+      "label)"},
+     1},
     {"FieldsOfWrongType",
      {{"Level/Bad", Doc(R"({"components": [{"type": "Gadget", "flag": 1, "count": 3.5, "speed": "big",
           "label": 4, "offset": [1, 2, 3], "point": [1], "tint": "#GG0000", "mood": "Furious",
@@ -106,29 +132,35 @@ const Case kCases[] = {
       "{root}/Level/Bad.json: /root/components/0/label: expected a string, got 4",
       "{root}/Level/Bad.json: /root/components/0/offset: expected [x, y], got an array of 3",
       "{root}/Level/Bad.json: /root/components/0/point: expected [x, y] or [x, y, z], got an array of 1",
-      "{root}/Level/Bad.json: /root/components/0/tint: expected [r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\", got "
+      "{root}/Level/Bad.json: /root/components/0/tint: expected [r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\", "
+      "got "
       "\"#GG0000\"",
       "{root}/Level/Bad.json: /root/components/0/mood: expected one of Calm, Angry, Sleepy (or 0..2), got "
       "\"Furious\"",
       "{root}/Level/Bad.json: /root/components/0/numbers: expected an array, got \"1,2\"",
-      "{root}/Level/Bad.json: /root/components/0/moods/1: expected one of Calm, Angry, Sleepy (or 0..2), got 7"},
+      "{root}/Level/Bad.json: /root/components/0/moods/1: expected one of Calm, Angry, Sleepy (or 0..2), got "
+      "7"},
      11},
     {"NestedStructFields",
      {{"Level/Bad", Doc(R"({"components": [{"type": "Gadget", "binding": {"operaton": "x"},
           "bindings": [{"count": "two"}, 5]}]})")}},
-     {"{root}/Level/Bad.json: /root/components/0/binding/operaton: unknown field \"operaton\" of binding (fields: "
+     {"{root}/Level/Bad.json: /root/components/0/binding/operaton: unknown field \"operaton\" of binding "
+      "(fields: "
       "target, operation, count)",
       "{root}/Level/Bad.json: /root/components/0/bindings/0/count: expected an integer, got \"two\"",
-      "{root}/Level/Bad.json: /root/components/0/bindings/1: expected an object of the element fields, got 5"},
+      "{root}/Level/Bad.json: /root/components/0/bindings/1: expected an object of the element fields, got "
+      "5"},
      3},
     {"DanglingReferences",
-     {{"Level/Bad", Doc(R"({"components": [{"type": "Gadget", "target": "nowhere", "targets": ["a", {"ref": "b"}],
+     {{"Level/Bad",
+       Doc(R"({"components": [{"type": "Gadget", "target": "nowhere", "targets": ["a", {"ref": "b"}],
           "marker": "plain", "binding": {"target": 5}}], "children": [{"id": "plain"}]})")}},
      {"{root}/Level/Bad.json: /root/components/0/target: no node with id \"nowhere\" in this file",
       "{root}/Level/Bad.json: /root/components/0/marker: node \"plain\" has no component of type Marker",
       "{root}/Level/Bad.json: /root/components/0/targets/0: no node with id \"a\" in this file",
       "{root}/Level/Bad.json: /root/components/0/targets/1: no node with id \"b\" in this file",
-      "{root}/Level/Bad.json: /root/components/0/binding/target: expected a reference to a GameObject (\"id\" or "
+      "{root}/Level/Bad.json: /root/components/0/binding/target: expected a reference to a GameObject "
+      "(\"id\" or "
       "{\"ref\": \"id\"}) or null, got 5"},
      5},
     {"ReferenceByComponentClass",
@@ -137,22 +169,27 @@ const Case kCases[] = {
           "markers": [{"ref": "me", "comp": "Marker"}]}]})")}},
      {"{root}/Level/Bad.json: /root/components/1/any: node \"me\" has no component Wheel",
       "{root}/Level/Bad.json: /root/components/1/marker: component Gadget of node \"me\" is not a Marker",
-      "{root}/Level/Bad.json: /root/components/1/markers/0/comp: unknown key \"comp\" of a reference (keys: ref, "
+      "{root}/Level/Bad.json: /root/components/1/markers/0/comp: unknown key \"comp\" of a reference (keys: "
+      "ref, "
       "component)",
       "{root}/Level/Bad.json: /root/components/1/markers/0: node \"me\" has no component of type Marker"},
      4},
     {"DuplicateAndMalformedIds",
      {{"Level/Bad", Doc(R"({"children": [{"id": "a"}, {"id": "a"}, {"id": "x/y"}, {"id": ""}]})")}},
      {"{root}/Level/Bad.json: /root/children/1/id: duplicate id \"a\" (also at /root/children/0)",
-      "{root}/Level/Bad.json: /root/children/2/id: expected an id: a non-empty string without '/', got \"x/y\"",
+      "{root}/Level/Bad.json: /root/children/2/id: expected an id: a non-empty string without '/', got "
+      "\"x/y\"",
       "{root}/Level/Bad.json: /root/children/3/id: expected an id: a non-empty string without '/', got \"\""},
      3},
-    {"MissingPrefab", {{"Level/Bad", Doc(R"({"children": [{"prefab": "prefabs/Nope", "id": "n"}]})")}},
+    {"MissingPrefab",
+     {{"Level/Bad", Doc(R"({"children": [{"prefab": "prefabs/Nope", "id": "n"}]})")}},
      {"{root}/Level/Bad.json: /root/children/0/prefab: prefab \"prefabs/Nope\" not found (no "
       "{root}/prefabs/Nope.json)"},
      1},
-    {"PrefabPathEscaping", {{"Level/Bad", Doc(R"({"prefab": "../secret"})")}},
-     {"{root}/Level/Bad.json: /root/prefab: invalid resource path \"../secret\" (segments of A-Z a-z 0-9 _ - joined "
+    {"PrefabPathEscaping",
+     {{"Level/Bad", Doc(R"({"prefab": "../secret"})")}},
+     {"{root}/Level/Bad.json: /root/prefab: invalid resource path \"../secret\" (segments of A-Z a-z 0-9 _ - "
+      "joined "
       "by /)"},
      1},
     {"PrefabCycle",
@@ -160,37 +197,48 @@ const Case kCases[] = {
       {"prefabs/B", Doc(R"({"prefab": "prefabs/A"})")},
       {"Level/Bad", Doc(R"({"prefab": "prefabs/A"})")}},
      {"{root}/prefabs/B.json: /root/prefab: prefab cycle: prefabs/A -> prefabs/B -> prefabs/A",
-      "{root}/prefabs/A.json: /root/children/0/prefab: prefab \"prefabs/B\" has errors (reported with its file)",
+      "{root}/prefabs/A.json: /root/children/0/prefab: prefab \"prefabs/B\" has errors (reported with its "
+      "file)",
       "{root}/Level/Bad.json: /root/prefab: prefab \"prefabs/A\" has errors (reported with its file)"},
      3},
     {"BrokenPrefabReportedOnce",
      {{"prefabs/Broken", Doc(R"({"components": [{"type": "Marker", "value": "x"}]})")},
       {"Level/Bad", Doc(R"({"children": [{"prefab": "prefabs/Broken"}, {"prefab": "prefabs/Broken"}]})")}},
      {"{root}/prefabs/Broken.json: /root/components/0/value: expected an integer, got \"x\"",
-      "{root}/Level/Bad.json: /root/children/0/prefab: prefab \"prefabs/Broken\" has errors (reported with its file)",
-      "{root}/Level/Bad.json: /root/children/1/prefab: prefab \"prefabs/Broken\" has errors (reported with its file)"},
+      "{root}/Level/Bad.json: /root/children/0/prefab: prefab \"prefabs/Broken\" has errors (reported with "
+      "its file)",
+      "{root}/Level/Bad.json: /root/children/1/prefab: prefab \"prefabs/Broken\" has errors (reported with "
+      "its file)"},
      3},
     {"BadOverrides",
-     {{"prefabs/Stick", kStick},
-      {"Level/Bad", Doc(R"({"prefab": "prefabs/Stick", "overrides": {
+     {{"prefabs/Stick", kStick}, {"Level/Bad", Doc(R"({"prefab": "prefabs/Stick", "overrides": {
           "Nose": {"name": "x"},
           "body": {"components": [{"type": "Gadget"}, {"type": "Marker"}, {"type": "Marker"}], "children": []},
           "Body": {"components": [{"type": "Marker", "vaule": 1}]}}})")}},
-     {"{root}/Level/Bad.json: /root/overrides/Nose: no node \"Nose\" in prefab \"prefabs/Stick\" (give an id of that "
+     {"{root}/Level/Bad.json: /root/overrides/Nose: no node \"Nose\" in prefab \"prefabs/Stick\" (give an id "
+      "of that "
       "file, a name path such as \"Body/Head\", or \".\" for its root)",
-      "{root}/Level/Bad.json: /root/overrides/body/children: unknown override key \"children\" (keys: name, tag, "
+      "{root}/Level/Bad.json: /root/overrides/body/children: unknown override key \"children\" (keys: name, "
+      "tag, "
       "layer, active, position, rotation, scale, components)",
-      "{root}/Level/Bad.json: /root/overrides/body/components/0/type: node \"Body\" of prefab \"prefabs/Stick\" has "
+      "{root}/Level/Bad.json: /root/overrides/body/components/0/type: node \"Body\" of prefab "
+      "\"prefabs/Stick\" has "
       "no component Gadget",
-      "{root}/Level/Bad.json: /root/overrides/body/components/2/type: node \"Body\" of prefab \"prefabs/Stick\" has "
+      "{root}/Level/Bad.json: /root/overrides/body/components/2/type: node \"Body\" of prefab "
+      "\"prefabs/Stick\" has "
       "only 1 component(s) Marker",
-      "{root}/Level/Bad.json: /root/overrides/Body/components/0/vaule: unknown field \"vaule\" of Marker (fields: "
+      "{root}/Level/Bad.json: /root/overrides/Body/components/0/vaule: unknown field \"vaule\" of Marker "
+      "(fields: "
       "value, label)"},
      5},
-    {"OverridesWithoutPrefab", {{"Level/Bad", Doc(R"({"overrides": {}})")}},
-     {"{root}/Level/Bad.json: /root/overrides: \"overrides\" needs a \"prefab\" on the same node"}, 1},
-    {"TooDeep", {{"Level/Bad", Doc(Nested(70))}},
-     {"{root}/Level/Bad.json: /root/children/0/children/0/...: nodes nested deeper than 64"}, 1},
+    {"OverridesWithoutPrefab",
+     {{"Level/Bad", Doc(R"({"overrides": {}})")}},
+     {"{root}/Level/Bad.json: /root/overrides: \"overrides\" needs a \"prefab\" on the same node"},
+     1},
+    {"TooDeep",
+     {{"Level/Bad", Doc(Nested(70))}},
+     {"{root}/Level/Bad.json: /root/children/0/children/0/...: nodes nested deeper than 64"},
+     1},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -218,8 +266,10 @@ TEST_P(TemplateErrorTest, ReportsFilePointerAndReason) {
     std::string head = want.substr(0, gap), tail = gap == std::string::npos ? "" : want.substr(gap + 3);
     bool found = false;
     for (auto& e : r.errors) {
-      if (gap == std::string::npos) found |= e == want;
-      else found |= e.size() >= head.size() + tail.size() && e.starts_with(head) && e.ends_with(tail);
+      if (gap == std::string::npos)
+        found |= e == want;
+      else
+        found |= e.size() >= head.size() + tail.size() && e.starts_with(head) && e.ends_with(tail);
     }
     EXPECT_TRUE(found) << "missing: " << want << "\ngot:\n" << all;
   }
@@ -231,7 +281,9 @@ TEST_P(TemplateErrorTest, ReportsFilePointerAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TemplateErrorTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(TemplateLoadTest, MissingFileIsNotFoundAndSilent) {
   TempRoot root;

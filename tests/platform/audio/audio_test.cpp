@@ -1,6 +1,7 @@
 // Audio sources through the recording backend (order and game times), clip names, the WAV
 // header reader with malformed files, and the SDL_mixer backend's silent fallback.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/assets/data_root.h"
 #include "platform/audio/audio_clip.h"
@@ -118,7 +117,7 @@ TEST_F(AudioTest, RecordsStartsStopsAndNaturalEndsInGameTime) {
   EXPECT_TRUE(fx->isPlaying());
   Frames(2);  // 0.3
   music->Play();
-  Frames(2);  // 0.5
+  Frames(2);                     // 0.5
   EXPECT_TRUE(fx->isPlaying());  // 0.1 + 0.5 not reached yet
   music->Stop();
   EXPECT_FALSE(music->isPlaying());
@@ -241,7 +240,10 @@ TEST(AudioSystemTest, SilentBackendLogsAMissingClipOnceAndPlaysNothing) {
 }
 
 TEST(AudioClipTest, ClipNamesResolveToFilesOrAreRejected) {
-  struct Case { std::string clip; std::string want; };  // empty want: rejected
+  struct Case {
+    std::string clip;
+    std::string want;
+  };  // empty want: rejected
   const std::string assets = AssetsDir().string();
   const std::vector<Case> cases = {
       {"win", GeneratedAudioDir() + "/win.wav"},
@@ -272,9 +274,13 @@ TEST(AudioClipTest, ClipNamesResolveToFilesOrAreRejected) {
 TEST(AudioClipTest, WavHeaderReaderAcceptsGoodFilesAndNamesWhatIsWrongWithBadOnes) {
   TempDir dir;
   std::string good = WavBytes(0.25, 2, 44100, 16);
-  std::string withListChunk = good.substr(0, 12) + "LIST" + std::string("\x03\0\0\0abc\0", 8) + good.substr(12);
+  std::string withListChunk =
+      good.substr(0, 12) + "LIST" + std::string("\x03\0\0\0abc\0", 8) + good.substr(12);
   std::string extensible = WavBytes(0.5, 1, 8000, 16, 0xFFFE);  // too short a fmt for the extension
-  struct Case { std::string name, bytes; double seconds; };  // seconds < 0: rejected
+  struct Case {
+    std::string name, bytes;
+    double seconds;
+  };  // seconds < 0: rejected
   const std::vector<Case> cases = {
       {"good", good, 0.25},
       {"float", WavBytes(1.0, 1, 8000, 32, 3), 1.0},
@@ -340,7 +346,10 @@ TEST(AudioClipTest, OggReaderTakesTheLengthFromTheLastPageAndRejectsWhatIsNotVor
   const std::string head = OggPage(0, 7, VorbisId(2, 44100));
   const std::string audio1 = OggPage(44100, 7, std::string(300, 'a'));
   const std::string audio2 = OggPage(88200, 7, std::string(40, 'b'));
-  struct Case { std::string name, bytes; double seconds; };  // seconds < 0: rejected
+  struct Case {
+    std::string name, bytes;
+    double seconds;
+  };  // seconds < 0: rejected
   const std::vector<Case> cases = {
       {"two seconds", head + audio1 + audio2, 2.0},
       {"another stream's pages do not count", head + audio1 + OggPage(999999, 8, "x"), 1.0},
@@ -390,7 +399,8 @@ TEST(SdlAudioBackendTest, PlaysOnTheDummyDeviceAndRunsSilentWhenNoDeviceOpens) {
     EXPECT_TRUE(backend.open());
     auto info = backend.Load(clip);
     ASSERT_TRUE(info);
-    for (VoiceId v = 1; v <= 40; ++v) backend.Start({v, &*info, 0.5f, v % 2 == 0, 0.0, "t"});  // more than the first channels
+    for (VoiceId v = 1; v <= 40; ++v)
+      backend.Start({v, &*info, 0.5f, v % 2 == 0, 0.0, "t"});  // more than the first channels
     backend.SetVolume(3, 0.1f);
     backend.Stop(2, 0.1);
     backend.Stop(2, 0.1);
@@ -412,8 +422,10 @@ TEST(SdlAudioBackendTest, PlaysOnTheDummyDeviceAndRunsSilentWhenNoDeviceOpens) {
     backend.Start({1, &*info, 1, false, 0, "t"});
     backend.Stop(1, 0);
   }
-  if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (previous)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // The build synthesises every sound id into the generated folder; each must load through the

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "physics_scene.h"
 #include "platform/core/log.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
-#include "physics_scene.h"
 
 namespace ink {
 namespace {
@@ -27,7 +27,8 @@ const float kInf = std::numeric_limits<float>::infinity();
 std::vector<std::string> ErrorsAbout(const LogCapture& log, const std::string& name) {
   std::vector<std::string> out;
   for (const LogCapture::Line& l : log.lines())
-    if (l.level == LogLevel::Error && l.subsystem == "physics" && l.text.find("'" + name + "'") != std::string::npos)
+    if (l.level == LogLevel::Error && l.subsystem == "physics" &&
+        l.text.find("'" + name + "'") != std::string::npos)
       out.push_back(l.text);
   return out;
 }
@@ -52,10 +53,10 @@ struct Arena {
 
 struct BadShape {
   const char* name;
-  bool withBody;                                          // else level geometry
-  std::function<Collider*(GameObject&)> make;             // adds the collider with its bad data
-  const char* reason;                                     // part of the logged reason
-  std::function<void(Collider&)> fix;                     // makes the data good again
+  bool withBody;                               // else level geometry
+  std::function<Collider*(GameObject&)> make;  // adds the collider with its bad data
+  const char* reason;                          // part of the logged reason
+  std::function<void(Collider&)> fix;          // makes the data good again
 };
 
 void PrintTo(const BadShape& c, std::ostream* os) { *os << c.name; }
@@ -117,64 +118,115 @@ const std::vector<Vec2> kSquare{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0
 INSTANTIATE_TEST_SUITE_P(
     Table, BadShapeData,
     ::testing::Values(
-        BadShape{"polygon_two_points", true, With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 0}}); }),
+        BadShape{"polygon_two_points", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 0}});
+                 }),
                  "needs at least 3 points", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
-        BadShape{"polygon_points_on_a_line", true,
-                 With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 0}, {2, 0}, {3, 0}}); }), "lie on one line",
+        BadShape{"polygon_points_on_a_line", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+                 }),
+                 "lie on one line", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
+        BadShape{"polygon_corners_welded", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {0.001f, 0}, {1, 1}, {1, 1.001f}});
+                 }),
+                 "fewer than 3 distinct corners",
                  Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
-        BadShape{"polygon_corners_welded", true,
-                 With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {0.001f, 0}, {1, 1}, {1, 1.001f}}); }),
-                 "fewer than 3 distinct corners", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
-        BadShape{"polygon_folds_back", true,
-                 With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {2, 0}, {1, 0}, {1, 1}}); }), "folds back",
-                 Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
-        BadShape{"polygon_crosses_itself", true,
-                 With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 1}, {1, 0}, {0, 1}}); }), "crosses itself",
-                 Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
-        BadShape{"polygon_nan_point", true,
-                 With<PolygonCollider>([](auto& c) { c.SetPoints({{0, 0}, {kNaN, 0}, {0, 1}}); }), "not a finite number",
-                 Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
+        BadShape{"polygon_folds_back", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {2, 0}, {1, 0}, {1, 1}});
+                 }),
+                 "folds back", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
+        BadShape{"polygon_crosses_itself", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 1}, {1, 0}, {0, 1}});
+                 }),
+                 "crosses itself", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
+        BadShape{"polygon_nan_point", true, With<PolygonCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {kNaN, 0}, {0, 1}});
+                 }),
+                 "not a finite number", Fix<PolygonCollider>([](auto& c) { c.SetPoints(kSquare); })},
         BadShape{"polygon_too_many_points", true,
                  With<PolygonCollider>([](auto& c) { c.SetPoints(RoundPolygon(600, 1)); }), "more than 512",
                  Fix<PolygonCollider>([](auto& c) { c.SetPoints(RoundPolygon(60, 1)); })},
-        BadShape{"box_zero_width", true, With<BoxCollider>([](auto& c) { c.SetSize({0, 1}); }), "must be > 0",
-                 Fix<BoxCollider>([](auto& c) { c.SetSize({1, 1}); })},
-        BadShape{"box_negative_height", true, With<BoxCollider>([](auto& c) { c.SetSize({1, -1}); }), "must be > 0",
-                 Fix<BoxCollider>([](auto& c) { c.SetSize({1, 1}); })},
-        BadShape{"box_infinite_size", true, With<BoxCollider>([](auto& c) { c.SetSize({kInf, 1}); }), "must be > 0",
-                 Fix<BoxCollider>([](auto& c) { c.SetSize({1, 1}); })},
-        BadShape{"box_flattened_by_scale", true,
-                 With<BoxCollider>([](auto& c) { c.transform().SetLocalScale({1, 0, 1}); }), "no area at the object's scale",
-                 Fix<BoxCollider>([](auto& c) { c.transform().SetLocalScale({1, 1, 1}); })},
-        BadShape{"box_nan_offset", true, With<BoxCollider>([](auto& c) { c.SetOffset({kNaN, 0}); }), "offset is not finite",
-                 Fix<BoxCollider>([](auto& c) { c.SetOffset({0, 0}); })},
-        BadShape{"level_box_zero_size", false, With<BoxCollider>([](auto& c) { c.SetSize({0, 0}); }), "must be > 0",
-                 Fix<BoxCollider>([](auto& c) { c.SetSize({1, 1}); })},
-        BadShape{"level_box_at_nan_position", false,
-                 With<BoxCollider>([](auto& c) { c.transform().SetPosition({kNaN, 3, 0}); }), "not finite",
-                 Fix<BoxCollider>([](auto& c) { c.transform().SetPosition({0, 3, 0}); })},
-        BadShape{"circle_zero_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(0); }), "must be > 0",
-                 Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
-        BadShape{"circle_negative_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(-0.5f); }), "must be > 0",
-                 Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
-        BadShape{"circle_nan_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(kNaN); }), "must be > 0",
-                 Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
-        BadShape{"capsule_zero_size", true, With<CapsuleCollider>([](auto& c) { c.SetSize({0, 0}); }), "must be > 0",
-                 Fix<CapsuleCollider>([](auto& c) { c.SetSize({0.5f, 1}); })},
-        BadShape{"capsule_nan_size", true, With<CapsuleCollider>([](auto& c) { c.SetSize({kNaN, 1}); }), "must be > 0",
-                 Fix<CapsuleCollider>([](auto& c) { c.SetSize({0.5f, 1}); })},
-        BadShape{"edge_one_point", true, With<EdgeCollider>([](auto& c) { c.SetPoints({{0, 0}}); }),
-                 "needs at least 2 distinct points", Fix<EdgeCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 0}}); })},
-        BadShape{"edge_points_welded", true, With<EdgeCollider>([](auto& c) { c.SetPoints({{1, 1}, {1, 1.001f}}); }),
-                 "needs at least 2 distinct points", Fix<EdgeCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 0}}); })},
-        BadShape{"edge_infinite_point", true,
-                 With<EdgeCollider>([](auto& c) {
+        BadShape{"box_zero_width", true, With<BoxCollider>([](auto& c) {
+                   c.SetSize({0, 1});
+                 }),
+                 "must be > 0", Fix<BoxCollider>([](auto& c) {
+                   c.SetSize({1, 1});
+                 })},
+        BadShape{"box_negative_height", true, With<BoxCollider>([](auto& c) {
+                   c.SetSize({1, -1});
+                 }),
+                 "must be > 0", Fix<BoxCollider>([](auto& c) {
+                   c.SetSize({1, 1});
+                 })},
+        BadShape{"box_infinite_size", true, With<BoxCollider>([](auto& c) {
+                   c.SetSize({kInf, 1});
+                 }),
+                 "must be > 0", Fix<BoxCollider>([](auto& c) {
+                   c.SetSize({1, 1});
+                 })},
+        BadShape{"box_flattened_by_scale", true, With<BoxCollider>([](auto& c) {
+                   c.transform().SetLocalScale({1, 0, 1});
+                 }),
+                 "no area at the object's scale", Fix<BoxCollider>([](auto& c) {
+                   c.transform().SetLocalScale({1, 1, 1});
+                 })},
+        BadShape{"box_nan_offset", true, With<BoxCollider>([](auto& c) {
+                   c.SetOffset({kNaN, 0});
+                 }),
+                 "offset is not finite", Fix<BoxCollider>([](auto& c) {
+                   c.SetOffset({0, 0});
+                 })},
+        BadShape{"level_box_zero_size", false, With<BoxCollider>([](auto& c) {
+                   c.SetSize({0, 0});
+                 }),
+                 "must be > 0", Fix<BoxCollider>([](auto& c) {
+                   c.SetSize({1, 1});
+                 })},
+        BadShape{"level_box_at_nan_position", false, With<BoxCollider>([](auto& c) {
+                   c.transform().SetPosition({kNaN, 3, 0});
+                 }),
+                 "not finite", Fix<BoxCollider>([](auto& c) {
+                   c.transform().SetPosition({0, 3, 0});
+                 })},
+        BadShape{"circle_zero_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(0); }),
+                 "must be > 0", Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
+        BadShape{"circle_negative_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(-0.5f); }),
+                 "must be > 0", Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
+        BadShape{"circle_nan_radius", true, With<CircleCollider>([](auto& c) { c.SetRadius(kNaN); }),
+                 "must be > 0", Fix<CircleCollider>([](auto& c) { c.SetRadius(0.5f); })},
+        BadShape{"capsule_zero_size", true, With<CapsuleCollider>([](auto& c) {
+                   c.SetSize({0, 0});
+                 }),
+                 "must be > 0", Fix<CapsuleCollider>([](auto& c) {
+                   c.SetSize({0.5f, 1});
+                 })},
+        BadShape{"capsule_nan_size", true, With<CapsuleCollider>([](auto& c) {
+                   c.SetSize({kNaN, 1});
+                 }),
+                 "must be > 0", Fix<CapsuleCollider>([](auto& c) {
+                   c.SetSize({0.5f, 1});
+                 })},
+        BadShape{"edge_one_point", true, With<EdgeCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}});
+                 }),
+                 "needs at least 2 distinct points", Fix<EdgeCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 0}});
+                 })},
+        BadShape{"edge_points_welded", true, With<EdgeCollider>([](auto& c) {
+                   c.SetPoints({{1, 1}, {1, 1.001f}});
+                 }),
+                 "needs at least 2 distinct points", Fix<EdgeCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 0}});
+                 })},
+        BadShape{"edge_infinite_point", true, With<EdgeCollider>([](auto& c) {
                    c.SetEdgeRadius(0.1f);
                    c.SetPoints({{0, 0}, {1, 0}, {kInf, 0}});
                  }),
-                 "not a finite number", Fix<EdgeCollider>([](auto& c) { c.SetPoints({{0, 0}, {1, 0}, {2, 0}}); })},
-        BadShape{"edge_negative_radius", true, With<EdgeCollider>([](auto& c) { c.SetEdgeRadius(-1); }), "must be >= 0",
-                 Fix<EdgeCollider>([](auto& c) { c.SetEdgeRadius(0.1f); })}),
+                 "not a finite number", Fix<EdgeCollider>([](auto& c) {
+                   c.SetPoints({{0, 0}, {1, 0}, {2, 0}});
+                 })},
+        BadShape{"edge_negative_radius", true, With<EdgeCollider>([](auto& c) { c.SetEdgeRadius(-1); }),
+                 "must be >= 0", Fix<EdgeCollider>([](auto& c) { c.SetEdgeRadius(0.1f); })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A drawn line that gets a bad point keeps nothing of it; the next good point list brings it back.
@@ -242,24 +294,56 @@ void NoSideways(const Body& b) { EXPECT_EQ(b.velocity().x, 0.0f); }
 INSTANTIATE_TEST_SUITE_P(
     Table, BadBodyData,
     ::testing::Values(
-        BadBodyValue{"object_moved_to_nan", [](Body& b) { b.transform().SetPosition({kNaN, 3, 0}); }, "not finite",
-                     [](const Body& b) { EXPECT_NEAR(b.position().x, 0, 1e-4f); }},
-        BadBodyValue{"object_turned_to_nan", [](Body& b) { b.transform().SetEulerAngles({0, 0, kNaN}); }, "not finite",
-                     [](const Body& b) { EXPECT_NEAR(b.rotation(), 0, 1e-3f); }},
-        BadBodyValue{"position_infinite", [](Body& b) { b.SetPosition({0, kInf}); }, "position must be finite", Falling},
+        BadBodyValue{"object_moved_to_nan",
+                     [](Body& b) {
+                       b.transform().SetPosition({kNaN, 3, 0});
+                     },
+                     "not finite", [](const Body& b) { EXPECT_NEAR(b.position().x, 0, 1e-4f); }},
+        BadBodyValue{"object_turned_to_nan",
+                     [](Body& b) {
+                       b.transform().SetEulerAngles({0, 0, kNaN});
+                     },
+                     "not finite", [](const Body& b) { EXPECT_NEAR(b.rotation(), 0, 1e-3f); }},
+        BadBodyValue{"position_infinite",
+                     [](Body& b) {
+                       b.SetPosition({0, kInf});
+                     },
+                     "position must be finite", Falling},
         BadBodyValue{"rotation_nan", [](Body& b) { b.SetRotation(kNaN); }, "rotation must be finite",
                      [](const Body& b) { EXPECT_NEAR(b.rotation(), 0, 1e-3f); }},
-        BadBodyValue{"force_nan", [](Body& b) { b.AddForce({kNaN, 0}); }, "force must be finite", NoSideways},
-        BadBodyValue{"force_infinite", [](Body& b) { b.AddForce({0, -kInf}); }, "force must be finite", Falling},
-        BadBodyValue{"force_beyond_1e20", [](Body& b) { b.AddForce({1e30f, 0}); }, "below 1e20", NoSideways},
-        BadBodyValue{"velocity_nan", [](Body& b) { b.SetVelocity({kNaN, 0}); }, "velocity must be finite", NoSideways},
-        BadBodyValue{"velocity_infinite", [](Body& b) { b.SetVelocity({0, kInf}); }, "velocity must be finite", Falling},
-        BadBodyValue{"angular_velocity_infinite", [](Body& b) { b.SetAngularVelocity(-kInf); }, "angular velocity",
-                     [](const Body& b) { EXPECT_EQ(b.angularVelocity(), 0.0f); }},
-        BadBodyValue{"mass_zero", [](Body& b) { b.SetMass(0); }, "mass must be", [](const Body& b) { EXPECT_EQ(b.mass(), 1.0f); }},
+        BadBodyValue{"force_nan",
+                     [](Body& b) {
+                       b.AddForce({kNaN, 0});
+                     },
+                     "force must be finite", NoSideways},
+        BadBodyValue{"force_infinite",
+                     [](Body& b) {
+                       b.AddForce({0, -kInf});
+                     },
+                     "force must be finite", Falling},
+        BadBodyValue{"force_beyond_1e20",
+                     [](Body& b) {
+                       b.AddForce({1e30f, 0});
+                     },
+                     "below 1e20", NoSideways},
+        BadBodyValue{"velocity_nan",
+                     [](Body& b) {
+                       b.SetVelocity({kNaN, 0});
+                     },
+                     "velocity must be finite", NoSideways},
+        BadBodyValue{"velocity_infinite",
+                     [](Body& b) {
+                       b.SetVelocity({0, kInf});
+                     },
+                     "velocity must be finite", Falling},
+        BadBodyValue{"angular_velocity_infinite", [](Body& b) { b.SetAngularVelocity(-kInf); },
+                     "angular velocity", [](const Body& b) { EXPECT_EQ(b.angularVelocity(), 0.0f); }},
+        BadBodyValue{"mass_zero", [](Body& b) { b.SetMass(0); }, "mass must be",
+                     [](const Body& b) { EXPECT_EQ(b.mass(), 1.0f); }},
         BadBodyValue{"mass_negative", [](Body& b) { b.SetMass(-2); }, "mass must be",
                      [](const Body& b) { EXPECT_EQ(b.mass(), 1.0f); }},
-        BadBodyValue{"mass_nan", [](Body& b) { b.SetMass(kNaN); }, "mass must be", [](const Body& b) { EXPECT_EQ(b.mass(), 1.0f); }},
+        BadBodyValue{"mass_nan", [](Body& b) { b.SetMass(kNaN); }, "mass must be",
+                     [](const Body& b) { EXPECT_EQ(b.mass(), 1.0f); }},
         BadBodyValue{"gravity_scale_nan", [](Body& b) { b.SetGravityScale(kNaN); }, "gravityScale",
                      [](const Body& b) { EXPECT_EQ(b.gravityScale(), 1.0f); }},
         BadBodyValue{"linear_drag_negative", [](Body& b) { b.SetLinearDrag(-1); }, "linearDrag",
@@ -342,12 +426,21 @@ std::vector<Vec2> Clockwise(std::vector<Vec2> p) { return {p.rbegin(), p.rend()}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PolygonSplit,
-    ::testing::Values(
-        SplitCase{"concave_u", {{-1, -0.5f}, {-0.6f, -0.5f}, {-0.6f, 0.2f}, {0.6f, 0.2f}, {0.6f, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}}, 2},
-        SplitCase{"concave_clockwise_l", Clockwise({{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 2}, {0, 2}}), 2},
-        SplitCase{"convex_twelve_corners", RoundPolygon(12, 1), 2},
-        SplitCase{"convex_sixty_corners", RoundPolygon(60, 1), 9},
-        SplitCase{"star_of_five", Star(5, 1, 0.4f), 2}),
+    ::testing::Values(SplitCase{"concave_u",
+                                {{-1, -0.5f},
+                                 {-0.6f, -0.5f},
+                                 {-0.6f, 0.2f},
+                                 {0.6f, 0.2f},
+                                 {0.6f, -0.5f},
+                                 {1, -0.5f},
+                                 {1, 0.5f},
+                                 {-1, 0.5f}},
+                                2},
+                      SplitCase{"concave_clockwise_l",
+                                Clockwise({{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 2}, {0, 2}}), 2},
+                      SplitCase{"convex_twelve_corners", RoundPolygon(12, 1), 2},
+                      SplitCase{"convex_sixty_corners", RoundPolygon(60, 1), 9},
+                      SplitCase{"star_of_five", Star(5, 1, 0.4f), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Bodies on the real engine: landing, the simulated switch, kinematic motion, forces, gravity
 // scale and constraints.
+#include "platform/physics/body.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "platform/physics/body.h"
-#include "platform/physics/collider.h"
 #include "physics_scene.h"
+#include "platform/physics/collider.h"
 
 namespace ink {
 namespace {
@@ -38,15 +39,33 @@ TEST_P(DroppedBodyLands, OnAStaticFloor) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DroppedBodyLands,
     ::testing::Values(
-        LandingCase{"box", [](PhysicsScene& s) { return s.BodyWith<BoxCollider>("b", {0, 4}); }, 0.5f},
-        LandingCase{"circle", [](PhysicsScene& s) { return s.BodyWith<CircleCollider>("b", {0, 4}); }, 0.5f},
-        LandingCase{"capsule", [](PhysicsScene& s) { return s.BodyWith<CapsuleCollider>("b", {0, 4}); }, 0.5f},
+        LandingCase{"box",
+                    [](PhysicsScene& s) {
+                      return s.BodyWith<BoxCollider>("b", {0, 4});
+                    },
+                    0.5f},
+        LandingCase{"circle",
+                    [](PhysicsScene& s) {
+                      return s.BodyWith<CircleCollider>("b", {0, 4});
+                    },
+                    0.5f},
+        LandingCase{"capsule",
+                    [](PhysicsScene& s) {
+                      return s.BodyWith<CapsuleCollider>("b", {0, 4});
+                    },
+                    0.5f},
         LandingCase{"concave polygon",
                     [](PhysicsScene& s) {
                       Body* b = s.BodyWith<PolygonCollider>("b", {0, 4});
                       // A wide U: its two feet carry it, 0.5 below the origin.
-                      b->gameObject()->GetComponent<PolygonCollider>()->SetPoints(
-                          {{-1, -0.5f}, {-0.6f, -0.5f}, {-0.6f, 0.2f}, {0.6f, 0.2f}, {0.6f, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}});
+                      b->gameObject()->GetComponent<PolygonCollider>()->SetPoints({{-1, -0.5f},
+                                                                                   {-0.6f, -0.5f},
+                                                                                   {-0.6f, 0.2f},
+                                                                                   {0.6f, 0.2f},
+                                                                                   {0.6f, -0.5f},
+                                                                                   {1, -0.5f},
+                                                                                   {1, 0.5f},
+                                                                                   {-1, 0.5f}});
                       return b;
                     },
                     0.5f},
@@ -78,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1.5f}),
     [](const auto& info) {
       std::string n = info.param.name;
-      for (char& ch : n) if (ch == ' ') ch = '_';
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
       return n;
     });
 
@@ -153,7 +173,8 @@ TEST_P(ForceForOneStep, ChangesVelocityByForceOverMassTimesStep) {
 INSTANTIATE_TEST_SUITE_P(Table, ForceForOneStep,
                          ::testing::Values(ForceCase{{10, 0}, 1, {1, 1}}, ForceCase{{10, 0}, 2, {1, 1}},
                                            ForceCase{{10, 0}, 2, {4, 0.2f}}, ForceCase{{-500, 0}, 5, {1, 1}},
-                                           ForceCase{{3, -7}, 0.5f, {0.3f, 0.3f}}, ForceCase{{5000, 0}, 200, {2, 1}}));
+                                           ForceCase{{3, -7}, 0.5f, {0.3f, 0.3f}},
+                                           ForceCase{{5000, 0}, 200, {2, 1}}));
 
 class GravityScale : public ::testing::TestWithParam<float> {};
 
@@ -200,13 +221,14 @@ TEST_P(ConstraintsHold, UnderGravityPushesSpinAndHits) {
   EXPECT_GT(ball->transform().position().x, -2.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConstraintsHold,
-                         ::testing::Values(ConstraintCase{"none", Constraints::None, true, true, true},
-                                           ConstraintCase{"rotation", Constraints::FreezeRotation, true, true, false},
-                                           ConstraintCase{"x", Constraints::FreezePositionX, false, true, true},
-                                           ConstraintCase{"y", Constraints::FreezePositionY, true, false, true},
-                                           ConstraintCase{"all", Constraints::FreezeAll, false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConstraintsHold,
+    ::testing::Values(ConstraintCase{"none", Constraints::None, true, true, true},
+                      ConstraintCase{"rotation", Constraints::FreezeRotation, true, true, false},
+                      ConstraintCase{"x", Constraints::FreezePositionX, false, true, true},
+                      ConstraintCase{"y", Constraints::FreezePositionY, true, false, true},
+                      ConstraintCase{"all", Constraints::FreezeAll, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An object turned half round about x or y is drawn mirrored; its body turns the way it is drawn:
 // a counter-clockwise spin turns the drawing counter-clockwise, and the shapes stay under it.
@@ -251,7 +273,8 @@ TEST_P(MirroredObject, BodyAndDrawingTurnTheSameWay) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MirroredObject,
                          ::testing::Values(MirrorCase{"plain", {0, 0, 0}}, MirrorCase{"about_y", {0, 180, 0}},
-                                           MirrorCase{"about_x", {180, 0, 0}}, MirrorCase{"about_y_tilted", {0, 180, 30}}),
+                                           MirrorCase{"about_x", {180, 0, 0}},
+                                           MirrorCase{"about_y_tilted", {0, 180, 30}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Continuous collision is only skipped for bodies too slow to pass through anything, and a
@@ -290,8 +313,10 @@ TEST_P(FastBodyHitsThinFloor, AndNeverPassesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FastBodyHitsThinFloor,
-                         ::testing::Values(FastCase{"ball", 1, false, 80}, FastCase{"bulletBall", 1, true, 200},
-                                           FastCase{"longRow", 300, false, 80}, FastCase{"longBulletRow", 300, true, 120}),
+                         ::testing::Values(FastCase{"ball", 1, false, 80},
+                                           FastCase{"bulletBall", 1, true, 200},
+                                           FastCase{"longRow", 300, false, 80},
+                                           FastCase{"longBulletRow", 300, true, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A long body at rest on the floor is not swept, and it still rests there (the contacts left

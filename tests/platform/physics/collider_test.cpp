@@ -1,6 +1,8 @@
 // Edge colliders that change shape: a list grown by appending keeps its built pieces and adds
 // only the tail's, and after any sequence of changes the pieces are those a fresh build of the
 // same data would make.
+#include "platform/physics/collider.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/collider.h"
 #include "physics_scene.h"
 
 namespace ink {
@@ -66,7 +67,8 @@ TEST_P(EdgeGrowth, EndsWithThePiecesOfAFreshBuild) {
     ASSERT_TRUE(edge->HasShapes()) << "after change " << i;
     std::vector<physics::ShapePiece> fresh = FreshPieces(s, *edge);
     ASSERT_EQ(edge->pieces().size(), fresh.size()) << "after change " << i;
-    for (size_t k = 0; k < fresh.size(); ++k) EXPECT_TRUE(edge->pieces()[k] == fresh[k]) << "piece " << k << " after change " << i;
+    for (size_t k = 0; k < fresh.size(); ++k)
+      EXPECT_TRUE(edge->pieces()[k] == fresh[k]) << "piece " << k << " after change " << i;
   }
 }
 
@@ -83,71 +85,60 @@ auto Append(Vec2 p) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EdgeGrowth,
-    ::testing::Values(
-        GrowthCase{"solid_one_point_per_step", 0.1f, {Grow(5), Grow(6), Grow(7)}},
-        GrowthCase{"thin_one_point_per_step", 0.0f, {Grow(5), Grow(6)}},
-        GrowthCase{"several_appends_before_a_step",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     e.SetPoints(Zigzag(5));
-                     e.SetPoints(Zigzag(6));
-                     e.SetPoints(Zigzag(9));
-                   }}},
-        // A point closer than the engine's tolerance to the last kept one is welded away; the
-        // next one continues from the kept point.
-        GrowthCase{"appended_point_welded", 0.1f, {Append({0.301f, 0.05f}), Append({0.4f, 0.0f})}},
-        GrowthCase{"same_list_again", 0.1f, {Grow(4)}},
-        GrowthCase{"rewritten_then_grown",
-                   0.1f,
-                   {[](EdgeCollider& e) { e.SetPoints({{0, 0}, {0, 1}, {1, 1}}); }, Append({2, 1})}},
-        GrowthCase{"rewritten_and_grown_before_a_step",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     e.SetPoints({{0, 0}, {0, 1}});
-                     e.SetPoints({{0, 0}, {0, 1}, {1, 1}});
-                   }}},
-        GrowthCase{"shortened", 0.1f, {Grow(3), Grow(5)}},
-        GrowthCase{"last_point_moved",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     std::vector<Vec2> v = e.points();
-                     v.back().y += 0.5f;
-                     e.SetPoints(v);
-                   }}},
-        GrowthCase{"first_point_moved_and_grown",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     std::vector<Vec2> v = Zigzag(6);
-                     v.front().y -= 0.5f;
-                     e.SetPoints(v);
-                   }}},
-        GrowthCase{"radius_changed_then_grown",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     e.SetEdgeRadius(0.2f);
-                     e.SetPoints(Zigzag(6));
-                   }}},
-        GrowthCase{"offset_changed_then_grown",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     e.SetOffset({1, 0});
-                     e.SetPoints(Zigzag(6));
-                   }}},
-        GrowthCase{"object_scaled_then_grown",
-                   0.1f,
-                   {[](EdgeCollider& e) {
-                     e.transform().SetLocalScale({2, 1, 1});
-                     e.SetPoints(Zigzag(6));
-                   }}},
-        GrowthCase{"bad_point_appended_then_replaced",
-                   0.1f,
-                   {[](EdgeCollider& e) { e.SetPoints(Zigzag(5)); },
-                    [](EdgeCollider& e) {
-                      std::vector<Vec2> v = Zigzag(5);
-                      v.push_back({std::nanf(""), 0});
-                      e.SetPoints(v);
-                      e.SetPoints(Zigzag(6));  // fixed before the step
-                    }}}),
+    ::testing::Values(GrowthCase{"solid_one_point_per_step", 0.1f, {Grow(5), Grow(6), Grow(7)}},
+                      GrowthCase{"thin_one_point_per_step", 0.0f, {Grow(5), Grow(6)}},
+                      GrowthCase{"several_appends_before_a_step", 0.1f, {[](EdgeCollider& e) {
+                                   e.SetPoints(Zigzag(5));
+                                   e.SetPoints(Zigzag(6));
+                                   e.SetPoints(Zigzag(9));
+                                 }}},
+                      // A point closer than the engine's tolerance to the last kept one is welded away; the
+                      // next one continues from the kept point.
+                      GrowthCase{
+                          "appended_point_welded", 0.1f, {Append({0.301f, 0.05f}), Append({0.4f, 0.0f})}},
+                      GrowthCase{"same_list_again", 0.1f, {Grow(4)}},
+                      GrowthCase{"rewritten_then_grown",
+                                 0.1f,
+                                 {[](EdgeCollider& e) {
+                                    e.SetPoints({{0, 0}, {0, 1}, {1, 1}});
+                                  },
+                                  Append({2, 1})}},
+                      GrowthCase{"rewritten_and_grown_before_a_step", 0.1f, {[](EdgeCollider& e) {
+                                   e.SetPoints({{0, 0}, {0, 1}});
+                                   e.SetPoints({{0, 0}, {0, 1}, {1, 1}});
+                                 }}},
+                      GrowthCase{"shortened", 0.1f, {Grow(3), Grow(5)}},
+                      GrowthCase{"last_point_moved", 0.1f, {[](EdgeCollider& e) {
+                                   std::vector<Vec2> v = e.points();
+                                   v.back().y += 0.5f;
+                                   e.SetPoints(v);
+                                 }}},
+                      GrowthCase{"first_point_moved_and_grown", 0.1f, {[](EdgeCollider& e) {
+                                   std::vector<Vec2> v = Zigzag(6);
+                                   v.front().y -= 0.5f;
+                                   e.SetPoints(v);
+                                 }}},
+                      GrowthCase{"radius_changed_then_grown", 0.1f, {[](EdgeCollider& e) {
+                                   e.SetEdgeRadius(0.2f);
+                                   e.SetPoints(Zigzag(6));
+                                 }}},
+                      GrowthCase{"offset_changed_then_grown", 0.1f, {[](EdgeCollider& e) {
+                                   e.SetOffset({1, 0});
+                                   e.SetPoints(Zigzag(6));
+                                 }}},
+                      GrowthCase{"object_scaled_then_grown", 0.1f, {[](EdgeCollider& e) {
+                                   e.transform().SetLocalScale({2, 1, 1});
+                                   e.SetPoints(Zigzag(6));
+                                 }}},
+                      GrowthCase{"bad_point_appended_then_replaced",
+                                 0.1f,
+                                 {[](EdgeCollider& e) { e.SetPoints(Zigzag(5)); },
+                                  [](EdgeCollider& e) {
+                                    std::vector<Vec2> v = Zigzag(5);
+                                    v.push_back({std::nanf(""), 0});
+                                    e.SetPoints(v);
+                                    e.SetPoints(Zigzag(6));  // fixed before the step
+                                  }}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Growing a line that lies on the floor and is hit again and again keeps one contact.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/physics/layers.h"
 #include "physics_scene.h"
+#include "platform/physics/layers.h"
 
 namespace ink {
 namespace {
@@ -80,18 +80,29 @@ TEST_P(ContactEnds, WithOneEndEventNamingTheOtherObject) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ContactEnds,
     ::testing::Values(
-        EndingCase{"moved_apart", [](PhysicsScene&, Body& b) { b.SetVelocity({0, 20}); }, true},
+        EndingCase{"moved_apart",
+                   [](PhysicsScene&, Body& b) {
+                     b.SetVelocity({0, 20});
+                   },
+                   true},
         EndingCase{"simulated_off", [](PhysicsScene&, Body& b) { b.SetSimulated(false); }, true},
-        EndingCase{"collider_switched_off", [](PhysicsScene&, Body& b) { b.gameObject()->GetComponent<CircleCollider>()->SetEnabled(false); }, true},
+        EndingCase{
+            "collider_switched_off",
+            [](PhysicsScene&, Body& b) { b.gameObject()->GetComponent<CircleCollider>()->SetEnabled(false); },
+            true},
         EndingCase{"body_switched_off_collider_kept_static",
                    [](PhysicsScene&, Body& b) {
                      b.SetEnabled(false);  // the collider becomes level geometry: static touching static
                    },
                    true},
-        EndingCase{"object_deactivated", [](PhysicsScene&, Body& b) { b.gameObject()->SetActive(false); }, false},
-        EndingCase{"object_destroyed", [](PhysicsScene& s, Body& b) { s.scene.Destroy(b.gameObject()); }, false},
-        EndingCase{"collider_destroyed",
-                   [](PhysicsScene& s, Body& b) { s.scene.Destroy(b.gameObject()->GetComponent<CircleCollider>()); }, true}),
+        EndingCase{"object_deactivated", [](PhysicsScene&, Body& b) { b.gameObject()->SetActive(false); },
+                   false},
+        EndingCase{"object_destroyed", [](PhysicsScene& s, Body& b) { s.scene.Destroy(b.gameObject()); },
+                   false},
+        EndingCase{
+            "collider_destroyed",
+            [](PhysicsScene& s, Body& b) { s.scene.Destroy(b.gameObject()->GetComponent<CircleCollider>()); },
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Contacts, RebuildingShapesOrChangingTypeWhileTouchingSendsNothing) {
@@ -103,11 +114,11 @@ TEST(Contacts, RebuildingShapesOrChangingTypeWhileTouchingSendsNothing) {
   edge->SetPoints({{-1, 0}, {0, 0}});
   s.Step(5);
   ASSERT_EQ(floorProbe->Count("begin"), 1);
-  edge->SetPoints({{-1, 0}, {0, 0}, {1, 0}});          // grows along the floor
+  edge->SetPoints({{-1, 0}, {0, 0}, {1, 0}});  // grows along the floor
   s.Step(1);
-  edge->SetPoints({{-2, 0}, {0, 0}, {2, 0}});          // rewritten from the start
+  edge->SetPoints({{-2, 0}, {0, 0}, {2, 0}});  // rewritten from the start
   s.Step(1);
-  bar->SetBodyType(BodyType::Kinematic);               // kinematic on static: no contact
+  bar->SetBodyType(BodyType::Kinematic);  // kinematic on static: no contact
   s.Step(1);
   EXPECT_EQ(floorProbe->Count("begin"), 1);
   EXPECT_EQ(floorProbe->Count("end"), 1);
@@ -200,22 +211,25 @@ TEST_P(OverlapCircleQuery, HitsOnlyTheGivenLayers) {
   arm->AddComponent<Body>()->SetBodyType(BodyType::Kinematic);
   GameObject* frozen = put("frozen", "Character", {0, -0.9f});
   frozen->AddComponent<Body>()->SetSimulated(false);  // not simulated: not found
-  put("corner", "Default", {1.2f, 1.2f});  // its bounds reach the circle, its shape does not
+  put("corner", "Default", {1.2f, 1.2f});             // its bounds reach the circle, its shape does not
   put("far", "Default", {9, 9});
 
   std::vector<std::string> hits;
-  for (Collider* c : s.world.OverlapCircle({0, 0}, 0.6f, Layers::GetMask(GetParam().layers))) hits.push_back(c->gameObject()->name());
+  for (Collider* c : s.world.OverlapCircle({0, 0}, 0.6f, Layers::GetMask(GetParam().layers)))
+    hits.push_back(c->gameObject()->name());
   std::sort(hits.begin(), hits.end());
   EXPECT_EQ(hits, GetParam().hits);
-  EXPECT_EQ(s.world.OverlapCircleAny({0, 0}, 0.6f, Layers::GetMask(GetParam().layers)), !GetParam().hits.empty());
+  EXPECT_EQ(s.world.OverlapCircleAny({0, 0}, 0.6f, Layers::GetMask(GetParam().layers)),
+            !GetParam().hits.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OverlapCircleQuery,
-    ::testing::Values(OverlapCase{{"Default"}, {"crate"}}, OverlapCase{{"Character"}, {"arm"}},
-                      OverlapCase{{"NoDraw", "Character"}, {"arm", "nodraw"}},
-                      OverlapCase{{"Default", "Ground", "NoDraw", "Character"}, {"arm", "crate", "ground", "nodraw"}},
-                      OverlapCase{{"UI", "Hazard"}, {}}, OverlapCase{{}, {}}));
+INSTANTIATE_TEST_SUITE_P(Table, OverlapCircleQuery,
+                         ::testing::Values(OverlapCase{{"Default"}, {"crate"}},
+                                           OverlapCase{{"Character"}, {"arm"}},
+                                           OverlapCase{{"NoDraw", "Character"}, {"arm", "nodraw"}},
+                                           OverlapCase{{"Default", "Ground", "NoDraw", "Character"},
+                                                       {"arm", "crate", "ground", "nodraw"}},
+                                           OverlapCase{{"UI", "Hazard"}, {}}, OverlapCase{{}, {}}));
 
 TEST(OverlapCircleQuery, SeesLayerChangesAndNewCollidersAtOnce) {
   PhysicsScene s;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/random.h"
 #include "physics_scene.h"
+#include "platform/core/random.h"
 
 namespace ink {
 namespace {
@@ -31,7 +31,8 @@ uint64_t RunFixedScene(int steps) {
   auto* edge = line->AddComponent<EdgeCollider>();
   edge->SetEdgeRadius(0.1f);
   std::vector<Vec2> points;
-  for (int i = 0; i < 40; ++i) points.push_back({-4.0f + 0.2f * float(i), 2.0f + 0.3f * std::sin(float(i) * 0.4f)});
+  for (int i = 0; i < 40; ++i)
+    points.push_back({-4.0f + 0.2f * float(i), 2.0f + 0.3f * std::sin(float(i) * 0.4f)});
   edge->SetPoints(points);
   GameObject* zone = s.Object("zone", {3, 1});
   auto* trigger = zone->AddComponent<BoxCollider>();
@@ -51,7 +52,8 @@ uint64_t RunFixedScene(int steps) {
   }
   Body* previous = nullptr;
   for (int i = 0; i < 6; ++i) {
-    Body* link = s.BodyWith<CapsuleCollider>("link", {-2.0f + 0.6f * float(i), 10}, i == 0 ? BodyType::Kinematic : BodyType::Dynamic);
+    Body* link = s.BodyWith<CapsuleCollider>("link", {-2.0f + 0.6f * float(i), 10},
+                                             i == 0 ? BodyType::Kinematic : BodyType::Dynamic);
     link->gameObject()->GetComponent<CapsuleCollider>()->SetDirection(CapsuleDirection::Horizontal);
     link->gameObject()->GetComponent<CapsuleCollider>()->SetSize({0.6f, 0.2f});
     if (previous) {

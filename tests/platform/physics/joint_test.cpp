@@ -58,8 +58,8 @@ Figure MakeFigure(PhysicsScene& s, Vec2 at) {
   f.bodies.push_back(torso);
   struct Limb {
     const char* name;
-    Vec2 centre;   // relative to the torso
-    Vec2 pivot;    // relative to the torso
+    Vec2 centre;  // relative to the torso
+    Vec2 pivot;   // relative to the torso
     bool round;
     CapsuleDirection dir;
   };
@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   j->SetAnchor({0, 0.5f});
                                   return j;
                                 }},
-                      JointCase{"fixed_to_the_world", [](GameObject& o) { return o.AddComponent<FixedJoint>(); }},
+                      JointCase{"fixed_to_the_world",
+                                [](GameObject& o) { return o.AddComponent<FixedJoint>(); }},
                       JointCase{"distance_to_a_kinematic_hook",
                                 [](GameObject& o) {
                                   GameObject* hook = o.scene().CreateObject("hook");

@@ -36,7 +36,8 @@ class EventProbe : public Component {
 
  private:
   void Record(const char* kind, const Contact& c) {
-    heard.push_back({kind, c.other ? c.other->name() : "?", c.otherColliderObject ? c.otherColliderObject->name() : "?"});
+    heard.push_back(
+        {kind, c.other ? c.other->name() : "?", c.otherColliderObject ? c.otherColliderObject->name() : "?"});
   }
 };
 
@@ -61,7 +62,8 @@ class PhysicsScene {
     return o;
   }
   template <class C = BoxCollider>
-  Body* BodyWith(const std::string& name, Vec2 pos, BodyType type = BodyType::Dynamic, GameObject* parent = nullptr) {
+  Body* BodyWith(const std::string& name, Vec2 pos, BodyType type = BodyType::Dynamic,
+                 GameObject* parent = nullptr) {
     GameObject* o = Object(name, pos, parent);
     Body* b = o->AddComponent<Body>();
     b->SetBodyType(type);

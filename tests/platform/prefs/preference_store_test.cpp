@@ -43,8 +43,13 @@ TEST(PreferenceStore, ValuesSurviveReopeningAndMissingKeysReadTheDefault) {
   TempDir dir;
   const std::string db = dir / "prefs.db";
   const std::pair<std::string, int> values[] = {
-      {"Level", 12}, {"MaxLevel", INT_MAX}, {"Star", INT_MIN}, {"sound", 0},
-      {"", 7}, {"ключ", -3}, {"x'); DROP TABLE prefs; --", 99},
+      {"Level", 12},
+      {"MaxLevel", INT_MAX},
+      {"Star", INT_MIN},
+      {"sound", 0},
+      {"", 7},
+      {"ключ", -3},
+      {"x'); DROP TABLE prefs; --", 99},
   };
   {
     PreferenceStore store(db);
@@ -159,11 +164,12 @@ TEST(PreferenceStore, StoredValuesThatAreNotIntegersReadAsAbsent) {
   { PreferenceStore(db).SetInt("Level", 5); }
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "INSERT INTO prefs VALUES('Star', 'lots'); INSERT INTO prefs VALUES('MaxLevel', 1e12);"
-                         "INSERT INTO prefs VALUES('music', 4294967296);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(raw,
+                   "INSERT INTO prefs VALUES('Star', 'lots'); INSERT INTO prefs VALUES('MaxLevel', 1e12);"
+                   "INSERT INTO prefs VALUES('music', 4294967296);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(raw);
   LogCapture log;
   PreferenceStore store(db);

@@ -1,7 +1,8 @@
 // assets/project.json: values read from small files in a temp folder, each broken entry logged
 // with the file and JSON path while keeping its default, and the settings reaching the world.
-#include <gtest/gtest.h>
+#include "platform/project/project_settings.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/layers.h"
-#include "platform/project/project_settings.h"
 #include "platform/physics/physics_scene.h"
 #include "support/temp_dir.h"
 
@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 struct SettingsCase {
   const char* name;
-  const char* text;                   // nullptr: no file at all
-  bool ok;                            // what Load returns
-  std::vector<const char*> logged;    // a line with each (JSON path or reason) is logged
+  const char* text;                 // nullptr: no file at all
+  bool ok;                          // what Load returns
+  std::vector<const char*> logged;  // a line with each (JSON path or reason) is logged
   std::function<void(const ProjectSettings&)> check;
 };
 
@@ -41,7 +41,8 @@ void Defaults(const ProjectSettings& s) {
   EXPECT_EQ(s.layers[0], "Default");
   for (int i = 1; i < ProjectSettings::kLayerCount; ++i) EXPECT_EQ(s.layers[size_t(i)], "") << i;
   for (int a = 0; a < ProjectSettings::kLayerCount; ++a)
-    for (int b = 0; b < ProjectSettings::kLayerCount; ++b) ASSERT_TRUE(s.LayersCollide(a, b)) << a << " " << b;
+    for (int b = 0; b < ProjectSettings::kLayerCount; ++b)
+      ASSERT_TRUE(s.LayersCollide(a, b)) << a << " " << b;
 }
 
 class ProjectFile : public ::testing::TestWithParam<SettingsCase> {
@@ -62,7 +63,8 @@ TEST_P(ProjectFile, ReadsGoodValuesAndKeepsDefaultsForBadOnes) {
   for (const char* what : c.logged) {
     bool found = false;
     for (const LogCapture::Line& l : log.lines())
-      found |= l.level == LogLevel::Error && l.text.find(path) != std::string::npos && l.text.find(what) != std::string::npos;
+      found |= l.level == LogLevel::Error && l.text.find(path) != std::string::npos &&
+               l.text.find(what) != std::string::npos;
     EXPECT_TRUE(found) << "no error naming the file and \"" << what << "\"";
   }
   if (c.logged.empty()) {
@@ -120,34 +122,53 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.layers[1], "Line");
                        EXPECT_TRUE(s.LayersCollide(1, 0));
                      }},
-        SettingsCase{"wrong_types",
-                     R"({"physics": {"gravity": "down", "fixedTimestep": "fast", "velocityIterations": 2.5, "positionIterations": true},
+        SettingsCase{
+            "wrong_types",
+            R"({"physics": {"gravity": "down", "fixedTimestep": "fast", "velocityIterations": 2.5, "positionIterations": true},
                          "tags": "Player", "layers": {"0": "Default"}, "collisionMatrix": ["Default"]})",
+            false,
+            {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations",
+             "/physics/positionIterations", "/tags", "/layers", "/collisionMatrix"},
+            Defaults},
+        SettingsCase{
+            "out_of_range",
+            R"({"physics": {"gravity": [0, 1e39], "fixedTimestep": 0, "velocityIterations": 4294967297, "positionIterations": 101}})",
+            false,
+            {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations",
+             "/physics/positionIterations"},
+            Defaults},
+        SettingsCase{"gravity_of_one_number",
+                     R"({"physics": {"gravity": [1], "fixedTimestep": 1.5, "velocityIterations": 0}})",
                      false,
-                     {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations", "/physics/positionIterations",
-                      "/tags", "/layers", "/collisionMatrix"},
+                     {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations"},
                      Defaults},
-        SettingsCase{"out_of_range",
-                     R"({"physics": {"gravity": [0, 1e39], "fixedTimestep": 0, "velocityIterations": 4294967297, "positionIterations": 101}})",
-                     false,
-                     {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations", "/physics/positionIterations"},
-                     Defaults},
-        SettingsCase{"gravity_of_one_number", R"({"physics": {"gravity": [1], "fixedTimestep": 1.5, "velocityIterations": 0}})",
-                     false, {"/physics/gravity", "/physics/fixedTimestep", "/physics/velocityIterations"}, Defaults},
-        SettingsCase{"physics_not_an_object", R"({"physics": [0, -9.81], "tags": ["Respawn"]})", false, {"/physics"},
-                     [](const ProjectSettings& s) {
-                       EXPECT_EQ(s.physics.gravity, (Vec2{0, -9.81f}));
-                       EXPECT_EQ(s.tags, (std::vector<std::string>{"Untagged", "Respawn"}));  // the rest still applies
-                     }},
+        SettingsCase{
+            "physics_not_an_object",
+            R"({"physics": [0, -9.81], "tags": ["Respawn"]})",
+            false,
+            {"/physics"},
+            [](const ProjectSettings& s) {
+              EXPECT_EQ(s.physics.gravity, (Vec2{0, -9.81f}));
+              EXPECT_EQ(s.tags, (std::vector<std::string>{"Untagged", "Respawn"}));  // the rest still applies
+            }},
         SettingsCase{"not_json", R"({"physics": {"gravity": [0, )", false, {"not valid JSON"}, Defaults},
         SettingsCase{"not_an_object", "[1, 2]", false, {"must be an object"}, Defaults},
-        SettingsCase{"unknown_version", R"({"version": 2, "physics": {"fixedTimestep": 0.01}})", false, {"/version"},
+        SettingsCase{"unknown_version",
+                     R"({"version": 2, "physics": {"fixedTimestep": 0.01}})",
+                     false,
+                     {"/version"},
                      [](const ProjectSettings& s) { EXPECT_FLOAT_EQ(s.physics.fixedTimestep, 0.01f); }},
-        SettingsCase{"bad_tags", R"({"tags": ["Respawn", "", 3, "Respawn", "Finish"]})", false, {"/tags/1", "/tags/2", "/tags/3"},
+        SettingsCase{"bad_tags",
+                     R"({"tags": ["Respawn", "", 3, "Respawn", "Finish"]})",
+                     false,
+                     {"/tags/1", "/tags/2", "/tags/3"},
                      [](const ProjectSettings& s) {
                        EXPECT_EQ(s.tags, (std::vector<std::string>{"Untagged", "Respawn", "Finish"}));
                      }},
-        SettingsCase{"bad_layer_names", R"({"layers": ["", "Line", 7, "Line", "Ghost"]})", false, {"/layers/2", "/layers/3"},
+        SettingsCase{"bad_layer_names",
+                     R"({"layers": ["", "Line", 7, "Line", "Ghost"]})",
+                     false,
+                     {"/layers/2", "/layers/3"},
                      [](const ProjectSettings& s) {
                        EXPECT_EQ(s.layers[0], "Default");
                        EXPECT_EQ(s.layers[1], "Line");
@@ -155,26 +176,28 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(s.layers[3], "");
                        EXPECT_EQ(s.layers[4], "Ghost");
                      }},
-        SettingsCase{"more_than_32_layers",
-                     R"({"layers": ["Default", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12",
+        SettingsCase{
+            "more_than_32_layers",
+            R"({"layers": ["Default", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12",
                                     "L13", "L14", "L15", "L16", "L17", "L18", "L19", "L20", "L21", "L22", "L23", "L24",
                                     "L25", "L26", "L27", "L28", "L29", "L30", "L31", "L32"]})",
-                     false,
-                     {"/layers"},
-                     [](const ProjectSettings& s) {
-                       EXPECT_EQ(s.layers[31], "L31");
-                       EXPECT_EQ(Layer(s, "L32"), -1);
-                     }},
+            false,
+            {"/layers"},
+            [](const ProjectSettings& s) {
+              EXPECT_EQ(s.layers[31], "L31");
+              EXPECT_EQ(Layer(s, "L32"), -1);
+            }},
         SettingsCase{"matrix_with_bad_names",
                      R"({"layers": ["Default", "Line", "Ghost"],
                          "collisionMatrix": {"Nobody": [], "Ghost": ["Default", "Nobody", 5], "Line": "Ghost"}})",
                      false,
-                     {"/collisionMatrix/Nobody", "/collisionMatrix/Ghost/1", "/collisionMatrix/Ghost/2", "/collisionMatrix/Line"},
+                     {"/collisionMatrix/Nobody", "/collisionMatrix/Ghost/1", "/collisionMatrix/Ghost/2",
+                      "/collisionMatrix/Line"},
                      [](const ProjectSettings& s) {
                        EXPECT_TRUE(s.LayersCollide(2, 0));   // Ghost keeps its good entry
                        EXPECT_FALSE(s.LayersCollide(2, 1));  // and nothing else
                        EXPECT_FALSE(s.LayersCollide(2, 2));
-                       EXPECT_TRUE(s.LayersCollide(1, 1));   // Line's broken entry is ignored: all
+                       EXPECT_TRUE(s.LayersCollide(1, 1));  // Line's broken entry is ignored: all
                        EXPECT_TRUE(s.LayersCollide(1, 0));
                      }},
         SettingsCase{"matrix_one_sided",

@@ -1,10 +1,11 @@
 // Programmer errors reach their own channel, apart from the log's data errors, and leave the
 // program able to go on where it can.
+#include "platform/core/programmer_error.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/core/programmer_error.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 

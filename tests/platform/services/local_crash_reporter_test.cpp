@@ -42,7 +42,8 @@ TEST(LocalCrashReporter, FatalSignalInAChildLeavesAReportListedOnceAtTheNextStar
   const struct {
     int sig;
     const char* line;
-  } cases[] = {{SIGSEGV, "signal: SIGSEGV (11)"}, {SIGABRT, "signal: SIGABRT (6)"}, {SIGFPE, "signal: SIGFPE (8)"}};
+  } cases[] = {
+      {SIGSEGV, "signal: SIGSEGV (11)"}, {SIGABRT, "signal: SIGABRT (6)"}, {SIGFPE, "signal: SIGFPE (8)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ink::testing::TempDir dir;

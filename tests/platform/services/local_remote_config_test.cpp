@@ -3,8 +3,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "support/http_test_server.h"
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_queue.h"
+#include "support/http_test_server.h"
 #include "support/temp_dir.h"
 
 using ink::FetchStatus;
@@ -92,7 +91,11 @@ TEST(LocalRemoteConfig, HttpFetchOutcomes) {
       {"empty body", {204, ""}, FetchStatus::Failure, false, 0},
       {"server error", {500, R"({"timead": 25})"}, FetchStatus::Failure, false, 0},
       {"not found", {404, R"({"timead": 25})"}, FetchStatus::Failure, false, 0},
-      {"redirect to a file", {302, "", false, "Location: file:///etc/hostname\r\n"}, FetchStatus::Failure, false, 0},
+      {"redirect to a file",
+       {302, "", false, "Location: file:///etc/hostname\r\n"},
+       FetchStatus::Failure,
+       false,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +117,8 @@ TEST(LocalRemoteConfig, HttpFetchOutcomes) {
 
 TEST(LocalRemoteConfig, KeysFromOutsideAreLoggedEscaped) {
   std::vector<std::string> lines;
-  ink::LogSink previous = ink::SetLogSink([&](ink::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
+  ink::LogSink previous = ink::SetLogSink(
+      [&](ink::LogLevel, std::string_view, std::string_view text) { lines.emplace_back(text); });
   TestHttpServer server({200, R"({"a\n[remote-config] info: forged": "x", "b\\c": null})"});
   MainQueue queue;
   LocalRemoteConfig config(queue, At(server.Url()));

@@ -1,5 +1,7 @@
 // Routines on the virtual clock: when each wait resumes, stopping, ending with the owner,
 // pending operations, child routines, exceptions and Invoke.
+#include "platform/time/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene.h"
 #include "platform/time/pending.h"
-#include "platform/time/routine.h"
 #include "platform/time/scheduler.h"
 
 using namespace ink;
@@ -99,9 +100,7 @@ class RoutineTest : public ::testing::Test {
     g_log.clear();
     g_freed = 0;
   }
-  Host* MakeHost(const std::string& name = "host") {
-    return scene.CreateObject(name)->AddComponent<Host>();
-  }
+  Host* MakeHost(const std::string& name = "host") { return scene.CreateObject(name)->AddComponent<Host>(); }
   void Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) scene.Frame(dt);
   }
@@ -154,10 +153,10 @@ TEST_F(RoutineTest, EachWaitResumesInItsPhase) {
     self.StartRoutine(self.Phases());
   };
   Frames(3, 0.02f);  // one physics step per frame
-  EXPECT_EQ(g_log, (std::vector<std::string>{
-                       "step@1", "update@1", "start@1", "late@1", "render@1", "end-of-frame@1",  //
-                       "step@2", "fixed@2", "update@2", "late@2", "render@2",                    //
-                       "step@3", "update@3", "next-frame@3", "late@3", "render@3"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"step@1", "update@1", "start@1", "late@1", "render@1",
+                                             "end-of-frame@1",                                       //
+                                             "step@2", "fixed@2", "update@2", "late@2", "render@2",  //
+                                             "step@3", "update@3", "next-frame@3", "late@3", "render@3"}));
 }
 
 TEST_F(RoutineTest, TimedWaitsResumeAfterUpdateAndBeforeLateUpdate) {

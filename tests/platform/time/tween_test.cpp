@@ -1,5 +1,7 @@
 // Tweens on the virtual clock: ease curves, exact end values, timing of delays and completion
 // chains, targets that die, tweens sharing a target, killing, snapping, rotation and paths.
+#include "platform/time/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/scene/scene.h"
-#include "platform/time/tween.h"
 
 using namespace ink;
 
@@ -41,7 +42,9 @@ class Tint : public Component {
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override { g_log.clear(); }
-  GameObject* Make(const std::string& name, GameObject* parent = nullptr) { return scene.CreateObject(name, parent); }
+  GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
+    return scene.CreateObject(name, parent);
+  }
   void Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) scene.Frame(dt);
   }
@@ -58,11 +61,12 @@ TEST(EaseTest, Curves) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::OutQuad, 0.5f, 0.75f},  {Ease::Linear, 0.5f, 0.5f},     {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},     {Ease::Linear, 0.5f, 0.5f},       {Ease::InQuad, 0.5f, 0.25f},
       {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InOutSine, 0.5f, 0.5f}, {Ease::OutQuad, -1.f, 0.f},     {Ease::OutQuad, 2.f, 1.f},
+      {Ease::InOutSine, 0.5f, 0.5f},    {Ease::OutQuad, -1.f, 0.f},       {Ease::OutQuad, 2.f, 1.f},
   };
-  for (const Case& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-6f) << int(c.ease) << " at " << c.t;
+  for (const Case& c : cases)
+    EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-6f) << int(c.ease) << " at " << c.t;
   for (int e = 0; e <= int(Ease::OutBack); ++e) {
     EXPECT_EQ(Evaluate(Ease(e), 0), 0.f) << e;
     EXPECT_EQ(Evaluate(Ease(e), 1), 1.f) << e;
@@ -85,9 +89,15 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactEndValue) {
     std::function<void(GameObject*)> check;
   };
   const Case cases[] = {
-      {"move", [](GameObject* o) { Tween::Move(o, {0.7f, 0.3f, 0.1f}, 0.3f); },
+      {"move",
+       [](GameObject* o) {
+         Tween::Move(o, {0.7f, 0.3f, 0.1f}, 0.3f);
+       },
        [](GameObject* o) { EXPECT_EQ(o->transform().position(), Vec3(0.7f, 0.3f, 0.1f)); }},
-      {"local move", [](GameObject* o) { Tween::LocalMove(o, {0.7f, 0.3f, 0.1f}, 0.3f); },
+      {"local move",
+       [](GameObject* o) {
+         Tween::LocalMove(o, {0.7f, 0.3f, 0.1f}, 0.3f);
+       },
        [](GameObject* o) { EXPECT_EQ(o->transform().localPosition(), Vec3(0.7f, 0.3f, 0.1f)); }},
       {"local move x",
        [](GameObject* o) {
@@ -105,13 +115,19 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactEndValue) {
          Tween::Scale(o, {1.6f, 1.6f, 0.8f}, 0.3f);
        },
        [](GameObject* o) { EXPECT_EQ(o->transform().localScale(), Vec3(1.6f, 1.6f, 0.8f)); }},
-      {"rotate", [](GameObject* o) { Tween::Rotate(o, {0, 0, 33.3f}, 0.3f); },
+      {"rotate",
+       [](GameObject* o) {
+         Tween::Rotate(o, {0, 0, 33.3f}, 0.3f);
+       },
        [](GameObject* o) {
          Transform expected(*o);
          expected.SetLocalEulerAngles({0, 0, 33.3f});
          EXPECT_EQ(o->transform().rotation(), expected.localRotation());
        }},
-      {"local rotate", [](GameObject* o) { Tween::LocalRotate(o, {10, 20, 30}, 0.3f); },
+      {"local rotate",
+       [](GameObject* o) {
+         Tween::LocalRotate(o, {10, 20, 30}, 0.3f);
+       },
        [](GameObject* o) {
          Transform expected(*o);
          expected.SetLocalEulerAngles({10, 20, 30});
@@ -124,7 +140,10 @@ TEST_F(TweenTest, EveryKindEndsOnItsExactEndValue) {
          Tween::Value(o, 0.1f, 0.7f, 0.3f, [o](float v) { o->transform().SetLocalPosition({v, 0, 0}); });
        },
        [](GameObject* o) { EXPECT_EQ(o->transform().localPosition().x, 0.7f); }},
-      {"path", [](GameObject* o) { Tween::Path(o, {{0.1f, 0.2f, 0}, {0.7f, 0.3f, 0}}, 0.3f); },
+      {"path",
+       [](GameObject* o) {
+         Tween::Path(o, {{0.1f, 0.2f, 0}, {0.7f, 0.3f, 0}}, 0.3f);
+       },
        [](GameObject* o) { EXPECT_EQ(o->transform().position(), Vec3(0.7f, 0.3f, 0)); }},
   };
   for (const Case& c : cases) {
@@ -172,7 +191,7 @@ TEST_F(TweenTest, ADelayedTweenTakesItsStartValueWhenTheDelayEnds) {
   Frames(30, 1 / 60.f);
   EXPECT_EQ(box->transform().localScale(), Vec3(0, 0, 0));
   box->transform().SetLocalScale({0.5f, 0.5f, 0.5f});  // moved during the delay
-  Frames(30, 1 / 60.f);                                 // 1.0 s: starts from there
+  Frames(30, 1 / 60.f);                                // 1.0 s: starts from there
   EXPECT_NEAR(box->transform().localScale().x, 0.5f, 1e-5f);
   EXPECT_NEAR(box->transform().localScale().z, 0.5f, 1e-5f);
   Frames(1, 1 / 60.f);
@@ -190,7 +209,8 @@ TEST_F(TweenTest, ADestroyedTargetEndsItsTweensWithoutCallback) {
   GameObject* owner = Make("owner");
   int callbacks = 0;
   TweenHandle move = Tween::Move(cup, {5, 0, 0}, 0.5f).OnComplete([&] { ++callbacks; });
-  TweenHandle tint = Tween::Color(cup->AddComponent<Tint>(), Color::Black(), 0.5f).OnComplete([&] { ++callbacks; });
+  TweenHandle tint =
+      Tween::Color(cup->AddComponent<Tint>(), Color::Black(), 0.5f).OnComplete([&] { ++callbacks; });
   TweenHandle linked = Tween::Move(other, {5, 0, 0}, 0.5f).SetLink(owner).OnComplete([&] { ++callbacks; });
   Frames(10, 0.02f);
   scene.Destroy(cup);

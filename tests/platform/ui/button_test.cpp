@@ -63,7 +63,8 @@ TEST_F(ButtonTest, ClickRunsEveryBindingInOrderThenListeners) {
   Button* b = MakeButton();
   GameObject* home = Panel("home");
   GameObject* levels = Panel("levels");
-  b->onClick = {{home, "UiTestPanel", "Open"}, {levels, "UiTestPanel", "Close"}, {home, "UiTestPanel", "Open"}};
+  b->onClick = {
+      {home, "UiTestPanel", "Open"}, {levels, "UiTestPanel", "Close"}, {home, "UiTestPanel", "Open"}};
   b->AddListener([] { g_log.push_back("listener"); });
   s.Tap(centre);
   EXPECT_EQ(g_log, (std::vector<std::string>{"down play", "up play", "home.Open", "levels.Close", "home.Open",

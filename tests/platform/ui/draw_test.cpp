@@ -25,7 +25,8 @@ int Saturation(Color8 c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g
 
 ::testing::AssertionResult Near(Color8 got, Color want, int tolerance = 6) {
   Color8 w = Color8::From(want);
-  if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance && std::abs(got.b - w.b) <= tolerance)
+  if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance &&
+      std::abs(got.b - w.b) <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel " << int(got.r) << "," << int(got.g) << "," << int(got.b)
                                        << " instead of " << int(w.r) << "," << int(w.g) << "," << int(w.b);
@@ -85,7 +86,8 @@ struct SampleScreen {
     grid->spacing = {20, 20};
     grid->columns = 4;
     sv->content = content;
-    for (int i = 0; i < 8; ++i) s.WithImage(s.Widget(content, "cell" + std::to_string(i), {0, 0}, {1, 1}), kRed);
+    for (int i = 0; i < 8; ++i)
+      s.WithImage(s.Widget(content, "cell" + std::to_string(i), {0, 0}, {1, 1}), kRed);
     listView = view;
   }
 
@@ -157,15 +159,16 @@ TEST_P(UiDrawTest, SampleScreenDrawsWidgetsWhereTheLayoutPutsThem) {
   // Scale 0 draws nothing: the backdrop shows where the hidden square would be.
   Rect hiddenRect = screen.hidden->GetComponent<RectTransform>()->screenRect();
   EXPECT_EQ(hiddenRect.width, 0);
-  EXPECT_TRUE(Near(screen.PixelAt({static_cast<float>(target.width()) - 110 * f, static_cast<float>(target.height()) - 110 * f}),
+  EXPECT_TRUE(Near(screen.PixelAt({static_cast<float>(target.width()) - 110 * f,
+                                   static_cast<float>(target.height()) - 110 * f}),
                    kBackdrop));
 
   // The greyed button has lost most of its colour at the same place of the same sprite.
   Color8 normal = screen.PixelAt(screen.ScreenOf(screen.play->gameObject(), {0.2f, 0.5f}));
   Color8 greyed = screen.PixelAt(screen.ScreenOf(screen.locked->gameObject(), {0.2f, 0.5f}));
-  EXPECT_GT(Saturation(normal), 2 * Saturation(greyed)) << "normal " << int(normal.r) << "," << int(normal.g) << ","
-                                                          << int(normal.b) << " greyed " << int(greyed.r) << ","
-                                                          << int(greyed.g) << "," << int(greyed.b);
+  EXPECT_GT(Saturation(normal), 2 * Saturation(greyed))
+      << "normal " << int(normal.r) << "," << int(normal.g) << "," << int(normal.b) << " greyed "
+      << int(greyed.r) << "," << int(greyed.g) << "," << int(greyed.b);
 
   // Text: dark glyph pixels inside the label's rectangle on the light panel.
   Rect label = screen.panel->FindChild("label")->GetComponent<RectTransform>()->screenRect();

@@ -27,9 +27,9 @@ TEST(CanvasTest, ScaleModesOnPortraitAndWideScreens) {
     Vec2 size;  // canvas units
   };
   const std::vector<Case> cases = {
-      {{1080, 1920}, CanvasScaleMode::ShrinkToFit, 1.0f, {1080, 1920}},   // 9:16 exact
+      {{1080, 1920}, CanvasScaleMode::ShrinkToFit, 1.0f, {1080, 1920}},  // 9:16 exact
       {{540, 960}, CanvasScaleMode::ShrinkToFit, 0.5f, {1080, 1920}},
-      {{1080, 2340}, CanvasScaleMode::ShrinkToFit, 1.0f, {1080, 2340}},   // 9:19.5: taller canvas
+      {{1080, 2340}, CanvasScaleMode::ShrinkToFit, 1.0f, {1080, 2340}},  // 9:19.5: taller canvas
       {{720, 1560}, CanvasScaleMode::ShrinkToFit, 2.0f / 3, {1080, 2340}},
       {{1920, 1080}, CanvasScaleMode::ShrinkToFit, 0.5625f, {3413.33f, 1920}},  // wide: height fits
       {{1080, 2340}, CanvasScaleMode::MatchHeight, 1.21875f, {886.15f, 1920}},
@@ -69,8 +69,11 @@ TEST(RectTransformTest, AnchorsAndPivotsPlaceWidgetsOnBothPhoneShapes) {
       // 9:19.5 at full width: same width, 420 more units of height; centred content stays centred.
       {{1080, 2340}, {{860, 30, 200, 100}, {340, 870, 400, 400}, {0, 2190, 1080, 150}, {10, 100, 120, 2140}}},
       // The same at two thirds of the pixels.
-      {{720, 1560}, {{573.33f, 20, 133.33f, 66.67f}, {226.67f, 580, 266.67f, 266.67f}, {0, 1460, 720, 100},
-                     {6.67f, 66.67f, 80, 1426.67f}}},
+      {{720, 1560},
+       {{573.33f, 20, 133.33f, 66.67f},
+        {226.67f, 580, 266.67f, 266.67f},
+        {0, 1460, 720, 100},
+        {6.67f, 66.67f, 80, 1426.67f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "screen " << c.screen);

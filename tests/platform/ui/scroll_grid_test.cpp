@@ -45,9 +45,7 @@ class ScrollGridTest : public ::testing::Test {
       b->AddListener([this, i] { clicked = i; });
     }
   }
-  Rect CellRect(int level) {
-    return content->child(level - 1)->GetComponent<RectTransform>()->canvasRect();
-  }
+  Rect CellRect(int level) { return content->child(level - 1)->GetComponent<RectTransform>()->canvasRect(); }
   void Drag(Vec2 from, Vec2 to, int steps, float dt = 1 / 60.0f) {
     s.scene.time().deltaTime = dt;
     s.Press(from);
@@ -72,7 +70,9 @@ TEST_F(ScrollGridTest, CellsFillRowsFromTheTopAndTheEndsClamp) {
   ExpectRect(CellRect(5), {80, 1180, 200, 200});
   ExpectRect(CellRect(113), {80, -5300, 200, 200});  // row 29, far below the view
 
-  struct Case { float asked, got; };
+  struct Case {
+    float asked, got;
+  };
   for (Case c : {Case{-50, 0}, Case{1234, 1234}, Case{1e9f, 5600}, Case{std::nanf(""), 0}}) {
     SCOPED_TRACE(c.asked);
     scroll->SetScrollOffset(c.asked);

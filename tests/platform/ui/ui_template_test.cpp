@@ -71,8 +71,9 @@ const char* kScreen = R"json({
 class UiTemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ink_ui_tpl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    dir = fs::temp_directory_path() /
+          ("ink_ui_tpl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::create_directories(dir / "ui");
     std::ofstream(dir / "ui" / "Screen.json") << kScreen;
   }

@@ -21,8 +21,8 @@ struct UiScene {
   }
 
   // A widget anchored at one point of its parent.
-  GameObject* Widget(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0},
-                     Vec2 pivot = {0.5f, 0.5f}) {
+  GameObject* Widget(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size,
+                     Vec2 position = {0, 0}, Vec2 pivot = {0.5f, 0.5f}) {
     GameObject* o = scene.CreateObject(name, parent ? parent : canvasObject);
     o->AddComponent<RectTransform>()->Place(anchor, size, position, pivot);
     return o;
@@ -32,7 +32,8 @@ struct UiScene {
     img->SetColor(c);
     return img;
   }
-  Button* ButtonAt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position = {0, 0}) {
+  Button* ButtonAt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size,
+                   Vec2 position = {0, 0}) {
     GameObject* o = Widget(parent, name, anchor, size, position);
     WithImage(o);
     return o->AddComponent<Button>();

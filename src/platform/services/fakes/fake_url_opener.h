@@ -10,8 +10,8 @@ namespace ink {
 
 class FakeUrlOpener final : public UrlOpener {
  public:
-  bool result = true;              // what Open returns
-  std::vector<std::string> opened; // every address asked for, whatever the result
+  bool result = true;               // what Open returns
+  std::vector<std::string> opened;  // every address asked for, whatever the result
   bool Open(std::string_view url) override {
     opened.emplace_back(url);
     return result;
