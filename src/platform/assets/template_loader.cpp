@@ -5,11 +5,15 @@
 #include "platform/assets/template_loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "platform/assets/assets.h"
 #include "platform/assets/clone_plan.h"
 #include "platform/assets/json_field_reader.h"
+#include "platform/physics/body.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene.h"
 
@@ -23,6 +27,14 @@ namespace {
 
 constexpr int kMaxDepth = 64;                        // nodes nested in one file
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // a level is a few kilobytes
+// What Box2D can take (float maths tuned for objects of 0.1 to 10 metres): beyond these its
+// distance and time-of-impact code loses all precision and trips its assertions.
+constexpr float kMaxPosition = 1e4f;  // |x|, |y| of a node in world units
+constexpr float kMinScale = 1e-3f;    // |scale| per axis, through the parents
+constexpr float kMaxScale = 1e3f;
+constexpr float kMinExtent = 1e-3f;        // a collider's size or radius in world units
+constexpr float kMaxExtent = 1e3f;         // also bounds collider offsets and points
+constexpr size_t kMaxPhysicsParts = 2000;  // bodies plus colliders; thousands load and then crawl
 
 const std::vector<std::string_view> kNodeKeys = {"name",       "id",       "tag",      "layer",
                                                  "active",     "position", "rotation", "scale",
@@ -159,9 +171,11 @@ class TemplateLoader {
     detail::JsonFieldReader reader(errors_, resolve);
     for (const Pending& p : pending_) {
       Component* c = p.component;
+      componentPointers_[c] = p.pointer;
       reader.Read(*p.json, p.pointer, [c](FieldVisitor& v) { c->Reflect(v); }, c->TypeName(),
                   {"type", "enabled"});
     }
+    if (errors_.count() == 0 && root) CheckPhysics(*root);
     if (errors_.count() > 0 || !root) return nullptr;
 
     tmpl_->root_ = root;
@@ -241,6 +255,7 @@ class TemplateLoader {
     // After a failed prefab a stand-in node keeps the rest of the file checkable.
     if (!o) o = scene.CreateObject(instance ? "prefab" : "GameObject", parent);
 
+    nodePointers_[o] = ptr;
     ApplyProperties(j, ptr, *o);
     if (auto id = j.find("id"); id != j.end())
       RegisterId(*id, PointerJoin(ptr, "id"), ptr, *o, prefab, remap);
@@ -353,6 +368,98 @@ class TemplateLoader {
       else
         errors_.Add(PointerJoin(ptr, "scale"), "expected a number, [x, y] or [x, y, z], got " + Describe(*v));
     }
+  }
+
+  static bool Within(float v, float lo, float hi) {
+    return std::isfinite(v) && std::fabs(v) >= lo && std::fabs(v) <= hi;
+  }
+  static std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+  }
+
+  // The largest coordinate of a point list at a scale (one error for a list, not one per point).
+  static float Farthest(const std::vector<Vec2>& points, float sx, float sy) {
+    float far = 0;
+    for (Vec2 q : points) {
+      float m = std::max(std::fabs(q.x * sx), std::fabs(q.y * sy));
+      if (!(m <= far)) far = m;  // a NaN sticks
+    }
+    return far;
+  }
+
+  // The place to name for an object: its own node, or for one inside a prefab the instance's node.
+  std::string NodePointer(const GameObject* o) const {
+    for (const GameObject* at = o; at; at = at->parent())
+      if (auto it = nodePointers_.find(at); it != nodePointers_.end()) return it->second;
+    return "/root";
+  }
+  std::string ComponentPointer(const Component* c, const GameObject& o) const {
+    auto it = componentPointers_.find(c);
+    return it != componentPointers_.end() ? it->second : NodePointer(&o);
+  }
+
+  // Positions, scales and collider sizes as laid out in the file (through the parents), checked
+  // against what the physics engine can take, and the number of physics parts the file creates.
+  void CheckPhysics(GameObject& root) {
+    size_t parts = 0;
+    CheckNode(root, parts);
+    if (parts > kMaxPhysicsParts)
+      errors_.Add("/root", std::to_string(parts) + " bodies and colliders are over the limit of " +
+                               std::to_string(kMaxPhysicsParts) + " for one template");
+  }
+
+  void CheckNode(GameObject& o, size_t& parts) {
+    const Transform& t = o.transform();
+    Vec3 p = t.position();
+    Vec3 s = t.lossyScale();
+    // Below a node out of range every child is out of range too: one error names the cause.
+    if (!(Within(p.x, 0, kMaxPosition) && Within(p.y, 0, kMaxPosition))) {
+      errors_.Add(PointerJoin(NodePointer(&o), "position"),
+                  "world position (" + Number(p.x) + ", " + Number(p.y) + ") is beyond " +
+                      Number(kMaxPosition) + " units from the origin on an axis");
+      return;
+    }
+    if (!(Within(s.x, kMinScale, kMaxScale) && Within(s.y, kMinScale, kMaxScale))) {
+      errors_.Add(PointerJoin(NodePointer(&o), "scale"), "world scale (" + Number(s.x) + ", " + Number(s.y) +
+                                                             ") is outside " + Number(kMinScale) + " to " +
+                                                             Number(kMaxScale) + " on an axis");
+      return;
+    }
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+      Component* c = o.component(i);
+      if (dynamic_cast<Body*>(c)) ++parts;
+      auto* col = dynamic_cast<Collider*>(c);
+      if (!col) continue;
+      ++parts;
+      const float sx = std::fabs(s.x), sy = std::fabs(s.y);
+      const std::string ptr = ComponentPointer(c, o);
+      // Sizes and radii are > lo (>= 0 for an edge's radius); offsets and points have a sign.
+      auto extent = [&](const char* field, float v, float lo, bool signedValue = false) {
+        if (!Within(v, lo, kMaxExtent) || (!signedValue && v < 0))
+          errors_.Add(PointerJoin(ptr, field), std::string(field) + " of " + Number(v) +
+                                                   " world units is outside " + Number(lo) + " to " +
+                                                   Number(kMaxExtent));
+      };
+      extent("offset", col->offset().x * sx, 0, true);
+      extent("offset", col->offset().y * sy, 0, true);
+      if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+        extent("size", b->size().x * sx, kMinExtent);
+        extent("size", b->size().y * sy, kMinExtent);
+      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+        extent("size", cap->size().x * sx, kMinExtent);
+        extent("size", cap->size().y * sy, kMinExtent);
+      } else if (auto* ci = dynamic_cast<CircleCollider*>(c)) {
+        extent("radius", ci->radius() * std::max(sx, sy), kMinExtent);
+      } else if (auto* pc = dynamic_cast<PolygonCollider*>(c)) {
+        extent("points", Farthest(pc->points(), sx, sy), 0, true);
+      } else if (auto* ec = dynamic_cast<EdgeCollider*>(c)) {
+        extent("points", Farthest(ec->points(), sx, sy), 0, true);
+        extent("edgeRadius", ec->edgeRadius() * std::max(sx, sy), 0);
+      }
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) CheckNode(*o.child(i), parts);
   }
 
   bool ReadLayer(const Json& v, const std::string& ptr, int& layer) {
@@ -531,6 +638,8 @@ class TemplateLoader {
   std::string path_;
   std::filesystem::path file_;
   detail::LoadErrors errors_;
+  std::unordered_map<const GameObject*, std::string> nodePointers_;
+  std::unordered_map<const Component*, std::string> componentPointers_;
   std::shared_ptr<Template> tmpl_;
   std::unordered_map<std::string, IdEntry> ids_;
   std::vector<Pending> pending_;
