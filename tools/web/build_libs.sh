@@ -20,10 +20,10 @@ log() { echo "web libs: $*" >&2; }
 
 # Fetches one pinned source package and prints the folder it unpacked into.
 fetch() {
-  local spec="$1" name="${1%%=*}"
-  (cd "$work/src" && apt-get source -qq --download-only "$spec" >"$work/fetch.log" 2>&1) || {
+  local pin="$1" name="${1%%=*}"
+  (cd "$work/src" && apt-get source -qq --download-only "$pin" >"$work/fetch.log" 2>&1) || {
     cat "$work/fetch.log" >&2
-    log "apt-get source $spec failed (is there a deb-src entry? run tools/web/deps.sh)"; exit 1; }
+    log "apt-get source $pin failed (is there a deb-src entry? run tools/web/deps.sh)"; exit 1; }
   local dsc; dsc="$(ls "$work/src/${name}_"*.dsc | head -1)"
   # Unpacks with Debian's patches applied, exactly as the binary packages were built.
   (cd "$work/src" && dpkg-source --no-check -x "$dsc" "$name" >/dev/null)
