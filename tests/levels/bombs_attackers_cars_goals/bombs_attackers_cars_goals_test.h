@@ -17,41 +17,15 @@
 #include "platform/physics/body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "support/played_level_test.h"
 
 namespace ink::testing {
 
-inline constexpr float kStep = 0.02f;  // the project's physics step
 using Verdict = GamePlayControll::Verdict;
 
-class LevelsB : public ::testing::Test {
+class LevelsB : public PlayedLevelTest {
  protected:
-  FixtureAssets assets{INK_TEST_FIXTURES "/bombs_attackers_cars_goals/Level"};
-  PlayWorld world{200};
-
-  Level* level() const { return world.flow->level.get(); }
-
-  // Loads level n and runs its first frame (the level's and the figures' first-frame hooks).
-  void Load(int n) {
-    world.data->SetLevel(n);
-    world.flow->LoadLevel();
-    ASSERT_NE(level(), nullptr) << "no level " << n;
-    world.Frames(1);
-    ASSERT_TRUE(level()->started());
-  }
-  // Writes level n from a layout of tests/fixtures/bombs_attackers_cars_goals/layouts and loads it. "@Level"
-  // becomes the class name; "@Fields" the script's own fields, written as `, "Name": value` pairs.
-  void LoadLayout(int n, const std::string& layout, const std::string& fields = "") {
-    std::ifstream in(std::string(INK_TEST_FIXTURES "/bombs_attackers_cars_goals/layouts/") + layout +
-                     ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string json = text.str();
-    ASSERT_FALSE(json.empty()) << layout;
-    Replace(json, "@Fields", fields);
-    Replace(json, "@Level", "Level" + std::to_string(n));
-    assets.WriteLevel(n, json);
-    Load(n);
-  }
+  LevelsB() : PlayedLevelTest("bombs_attackers_cars_goals") {}
 
   GameObject* Object(const std::string& path) const {
     GameObject* o = level()->gameObject()->FindChild(path);
@@ -97,9 +71,6 @@ class LevelsB : public ::testing::Test {
   }
 
  private:
-  static void Replace(std::string& s, const std::string& what, const std::string& with) {
-    for (size_t at; (at = s.find(what)) != std::string::npos;) s.replace(at, what.size(), with);
-  }
   double releasedAt_ = 0;
 };
 

@@ -14,38 +14,13 @@
 #include "platform/physics/body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
+#include "support/played_level_test.h"
 
 namespace ink::testing {
 
-inline constexpr float kStep = 0.02f;  // the project's physics step
-
-class LevelScriptTest : public ::testing::Test {
+class LevelScriptTest : public PlayedLevelTest {
  protected:
-  FixtureAssets assets{INK_TEST_FIXTURES "/release_and_shots/Level"};
-  PlayWorld world{200};
-
-  Level* level() const { return world.flow->level.get(); }
-
-  // Loads level n and runs its first frame (the level's and the figures' first-frame hooks).
-  void Load(int n) {
-    world.data->SetLevel(n);
-    world.flow->LoadLevel();
-    ASSERT_NE(level(), nullptr) << "no level " << n;
-    world.Frames(1);
-    ASSERT_TRUE(level()->started());
-  }
-  // Writes level n from a shared layout whose root script is "@Level", as that level's class.
-  void LoadLayout(int n, const std::string& layout) {
-    std::ifstream in(std::string(INK_TEST_FIXTURES "/release_and_shots/layouts/") + layout + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string json = text.str();
-    ASSERT_FALSE(json.empty()) << layout;
-    for (size_t at; (at = json.find("@Level")) != std::string::npos;)
-      json.replace(at, 6, "Level" + std::to_string(n));
-    assets.WriteLevel(n, json);
-    Load(n);
-  }
+  LevelScriptTest() : PlayedLevelTest("release_and_shots") {}
 
   // A "a/b" path below the level object, or a plain name anywhere in it (inactive ones too).
   GameObject* Object(const std::string& path) const {
